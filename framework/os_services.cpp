@@ -1,0 +1,108 @@
+#include "framework/os_services.h"
+
+#include <array>
+
+#include "framework/com_ptr.h"
+#include "framework/module_cache.h"
+#include "framework/result.h"
+
+namespace zel {
+namespace {
+
+constexpr uint64_t kTicksPerSecond = 10'000'000;
+constexpr uint64_t kTicksPerMs = 10'000;
+
+int PriorityOf(ThreadPriorityMode mode, int explicitPriority) {
+    const std::array priorities{explicitPriority,
+                                THREAD_PRIORITY_LOWEST,
+                                THREAD_PRIORITY_BELOW_NORMAL,
+                                THREAD_PRIORITY_NORMAL,
+                                THREAD_PRIORITY_ABOVE_NORMAL,
+                                THREAD_PRIORITY_HIGHEST,
+                                THREAD_PRIORITY_TIME_CRITICAL};
+    const auto index = static_cast<size_t>(mode);
+    return index < priorities.size() ? priorities[index] : THREAD_PRIORITY_NORMAL;
+}
+
+uint64_t ReadCounter(decltype(&QueryPerformanceCounter) query) {
+    LARGE_INTEGER value{};
+    query(&value);
+    return value.QuadPart;
+}
+
+}  // namespace
+
+COsThreadComScope::COsThreadComScope(ThreadPriorityMode mode, bool setErrorMode, int explicitPriority) {
+    SetThreadPriority(GetCurrentThread(), PriorityOf(mode, explicitPriority));
+    m_hr = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    if (setErrorMode) {
+        SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    }
+}
+
+COsThreadComScope::~COsThreadComScope() {
+    if (SUCCEEDED(m_hr)) {
+        CoUninitialize();
+    }
+}
+
+HRESULT OsCreateLocalServerInstance(REFCLSID clsid, IUnknown* pOuter, REFIID riid, void** ppv) {
+    return CoCreateInstance(clsid, pOuter, CLSCTX_LOCAL_SERVER, riid, ppv);
+}
+
+HRESULT OsCreateRemoteServerInstance(const wchar_t* host, REFCLSID clsid, IUnknown* pOuter, REFIID riid, void** ppv) {
+    COSERVERINFO server{};
+    server.pwszName = const_cast<wchar_t*>(host);
+    MULTI_QI query{&IID_IUnknown, nullptr, S_OK};
+    ZEL_RETURN_IF_NOT_OK(CoCreateInstanceEx(clsid, pOuter, CLSCTX_REMOTE_SERVER, &server, 1, &query));
+    ZelComPtr<IUnknown> object;
+    *object.Put() = query.pItf;
+    return object->QueryInterface(riid, ppv);
+}
+
+void* OsTaskMemAlloc(size_t bytes) {
+    return CoTaskMemAlloc(bytes);
+}
+
+void OsTaskMemFree(void* memory) {
+    CoTaskMemFree(memory);
+}
+
+GUID OsCreateGuid() {
+    GUID guid{};
+    if (const auto create = CModuleCache::GetLocalProc<decltype(&CoCreateGuid)>("Ole32.dll", "CoCreateGuid")) {
+        create(&guid);
+    }
+    return guid;
+}
+
+int OsGetThreadPriority() {
+    return GetThreadPriority(GetCurrentThread());
+}
+
+uint32_t OsGetTickCount() {
+    return GetTickCount();
+}
+
+uint64_t OsGetTickCount64() {
+    return GetTickCount64();
+}
+
+uint64_t OsGetPerformanceCounterIn100ns() {
+    static const uint64_t frequency = ReadCounter(QueryPerformanceFrequency);
+    const uint64_t count = ReadCounter(QueryPerformanceCounter);
+    // Whole seconds and the rest are scaled apart, so that the products stay in range.
+    return count / frequency * kTicksPerSecond + count % frequency * kTicksPerSecond / frequency;
+}
+
+uint64_t OsGetPerformanceCounterInMs() {
+    return OsGetPerformanceCounterIn100ns() / kTicksPerMs;
+}
+
+uint64_t OsGetSystemTimeAsFileTime() {
+    FILETIME now{};
+    GetSystemTimePreciseAsFileTime(&now);
+    return uint64_t{now.dwHighDateTime} << 32U | now.dwLowDateTime;
+}
+
+}  // namespace zel
