@@ -1,0 +1,24 @@
+#pragma once
+
+// The interfaces of ZelConvertImage.dll, as generated from image.idl, and its classes.
+
+#include <ZelConvertImage.h>
+
+#include "interfaces/class_record.h"
+
+namespace zelimg {
+
+inline constexpr const char* kLibraryName = "ZelConvertImage";
+
+inline constexpr zel::_CLINFO CLINFO_TitleMixer{
+    {0x5388B0CD, 0x5D91, 0x4976, {0xA1, 0x38, 0xFD, 0x44, 0xD6, 0xB5, 0xE0, 0x30}}, kLibraryName, "TitleMixer"};
+inline constexpr zel::_CLINFO CLINFO_TitleMixer3{
+    {0xE6B941A5, 0xDA53, 0x4768, {0xA7, 0x5A, 0x36, 0x6D, 0xCB, 0xF2, 0x89, 0x8C}}, kLibraryName, "TitleMixer3"};
+inline constexpr zel::_CLINFO CLINFO_ConvertImage{
+    {0x39D43C2C, 0x2006, 0x4463, {0xBC, 0x25, 0x85, 0x99, 0xA8, 0x10, 0xE1, 0xB8}}, kLibraryName, "ConvertImage"};
+inline constexpr zel::_CLINFO CLINFO_CopyMemory{
+    {0x6F34052A, 0x1495, 0x4EC2, {0x83, 0x2A, 0x6B, 0xDC, 0x8F, 0x05, 0x11, 0xE6}}, kLibraryName, "CopyMemory"};
+inline constexpr zel::_CLINFO CLINFO_StretchImage{
+    {0xB5330C0B, 0x2763, 0x4258, {0xB5, 0xE7, 0x9B, 0x98, 0x00, 0xE9, 0x40, 0x4C}}, kLibraryName, "StretchImage"};
+
+}  // namespace zelimg
