@@ -1,6 +1,7 @@
 #include "framework/pixel_types.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 namespace zel {
