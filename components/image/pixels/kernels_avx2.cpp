@@ -1,0 +1,8 @@
+#include "components/image/pixels/filter_kernels.h"
+#include "components/image/pixels/line_kernels.h"
+
+namespace zelimg::avx2 {
+
+const Kernels kKernels = {"avx2", FindLineKernel, FilterVertically, FilterHorizontally};
+
+}  // namespace zelimg::avx2

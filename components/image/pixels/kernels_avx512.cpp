@@ -1,0 +1,8 @@
+#include "components/image/pixels/filter_kernels.h"
+#include "components/image/pixels/line_kernels.h"
+
+namespace zelimg::avx512 {
+
+const Kernels kKernels = {"avx512", FindLineKernel, FilterVertically, FilterHorizontally};
+
+}  // namespace zelimg::avx512

@@ -1,0 +1,81 @@
+#include "components/image/pixels/mixing.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace zelimg {
+namespace {
+
+// The end of a line that is no whole group. The kernel works on this copy, and so stays inside the rectangle.
+class CLineEnd {
+public:
+    CLineEnd(Format format, int width)
+        : m_Format(format),
+          m_nWidth(width),
+          m_nOffset(LineBytes(format, width - width % kGroupPixels)),
+          m_nBytes(LineBytes(format, width % kGroupPixels)) {}
+
+    std::uint8_t* Read(const std::uint8_t* line) {
+        std::memcpy(m_Group.data(), line + m_nOffset, m_nBytes);
+        if (m_nWidth % 2 != 0) {
+            CompleteLastPair(line);
+        }
+        return m_Group.data();
+    }
+
+    void Write(std::uint8_t* line) const { std::memcpy(line + m_nOffset, m_Group.data(), m_nBytes); }
+
+private:
+    // An RGB pixel is doubled, so that the chroma made from the pair is its own. Half a YUV pair is followed by the
+    // second half of the pair before it, which holds the V.
+    void CompleteLastPair(const std::uint8_t* line) {
+        const std::ptrdiff_t half = LineBytes(m_Format, 1);
+        const std::uint8_t* end = line + m_nOffset + m_nBytes;
+        std::uint8_t* missing = m_Group.data() + m_nBytes;
+        if (IsRgb(m_Format)) {
+            std::memcpy(missing, end - half, half);
+        } else if (m_nWidth > 1) {
+            std::memcpy(missing, end - PairBytes(m_Format), half);
+        } else {
+            const bool hasWords = m_Format == Format::kY210 || m_Format == Format::kY216;
+            const std::uint32_t neutral = hasWords ? 0x80008000 : 0x8080;
+            std::memcpy(missing, &neutral, half);
+        }
+        if (m_Format == Format::kZel10) {
+            constexpr std::uint8_t kLowerBitsOfV = 0x30;
+            missing[half] = m_nWidth > 1 ? *(end - half - 1) & kLowerBitsOfV : 0;
+        }
+    }
+
+    Format m_Format;
+    int m_nWidth;
+    std::ptrdiff_t m_nOffset;
+    std::ptrdiff_t m_nBytes;
+    std::array<std::uint8_t, LineBytes(Format::kBgra, kGroupPixels)> m_Group{};
+};
+
+}  // namespace
+
+void Mix(const Kernels& kernels, Operation operation, const Destination& dst, const Source& src, int alpha) {
+    const bool srcIsOpaque = src.format != Format::kBgra && alpha == 255;
+    if (srcIsOpaque && operation != Operation::kPutBehind) {
+        operation = Operation::kConvert;
+    }
+    const LineKernel kernel = kernels.findLineKernel(operation, dst.format, src.format);
+
+    const int whole = dst.width - dst.width % kGroupPixels;
+    CLineEnd dstEnd(dst.format, dst.width);
+    CLineEnd srcEnd(src.format, src.width);
+    for (int y = 0; y < dst.height; ++y) {
+        const int next = std::min(y + 1, dst.height - 1);
+        kernel({dst.Line(y), src.Line(y), dst.Line(next), src.Line(next), whole, alpha});
+        if (whole != dst.width) {
+            kernel({dstEnd.Read(dst.Line(y)), srcEnd.Read(src.Line(y)), dst.Line(next) + LineBytes(dst.format, whole),
+                    src.Line(next) + LineBytes(src.format, whole), kGroupPixels, alpha});
+            dstEnd.Write(dst.Line(y));
+        }
+    }
+}
+
+}  // namespace zelimg

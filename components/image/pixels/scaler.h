@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "components/image/pixels/kernels.h"
+#include "components/image/pixels/picture.h"
+
+namespace zelimg {
+
+// The triangle filter along one axis: for each scaled pixel, the first source pixel that it takes and the weights from
+// there on. All have the same count of weights; those past the end of the source are 0.
+class CFilter {
+public:
+    void Prepare(int dstSize, int srcSize);
+
+    std::ptrdiff_t Taps() const { return m_nTaps; }
+    const std::int32_t* Starts() const { return m_Starts.data(); }
+
+    // The weight of tap t of pixel x is at t * WeightsStep() + x, in both words.
+    const std::uint32_t* Weights() const { return m_Weights.data(); }
+    std::ptrdiff_t WeightsStep() const { return std::ssize(m_Starts); }
+
+private:
+    int m_nDstSize = 0;
+    int m_nSrcSize = 0;
+    std::ptrdiff_t m_nTaps = 0;
+    std::vector<std::int32_t> m_Starts;
+    std::vector<std::uint32_t> m_Weights;
+};
+
+// Scales BGRA, first down the columns and then along the line. It owns its tables and one line, which only grow: sizes
+// that it has met before cost no allocation. One thread uses it at a time.
+class CScaler {
+public:
+    // Neither picture is empty.
+    void Scale(const Kernels& kernels, const Destination& dst, const Source& src);
+
+private:
+    CFilter m_Horizontal;
+    CFilter m_Vertical;
+    std::vector<const std::uint8_t*> m_SourceLines;
+    std::vector<std::uint8_t> m_Line;
+};
+
+}  // namespace zelimg
