@@ -1,0 +1,6 @@
+#define INITGUID
+#include <ZelTavrix.h>
+
+const GUID* ServerClassWithInitGuid() {
+    return &CLSID_ZelTitleServerTarget;
+}

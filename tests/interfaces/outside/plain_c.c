@@ -1,0 +1,5 @@
+#include <ZelTavrix.h>
+
+const GUID* TargetInterfaceInC(void) {
+    return &IID_IZelTitleTarget;
+}
