@@ -77,11 +77,11 @@ TEST_F(Marshalling, CarriesNumbersAndRecords) {
 
     const auto names = Remote<IZelTitleServerNamedRegions>();
     CNamedRegionStats stats{};
-    ASSERT_OK(names->AnimateRegionVolume(nullptr, 0.125, -3, LONG_MIN));
+    ASSERT_OK(names->AnimateRegionVolume(nullptr, 0.375, -3, LONG_MIN));
     ASSERT_OK(names->KeepPictureAlive(nullptr, -2, 0));
     ASSERT_OK(names->GetRegionStats(nullptr, &stats));
     EXPECT_EQ(std::tuple(stats.SoundVolume, stats.CurrShot, stats.z, stats.Active),
-              std::tuple(0.125, -3, LONG_MIN, -2));
+              std::tuple(0.375, -3, LONG_MIN, -2));
 }
 
 TEST_F(Marshalling, CarriesEnumerationsOfAnyValue) {

@@ -217,7 +217,10 @@ public:
         return last.Reserved;
     }
     STDMETHODIMP PutSoundLng(LONG languages, LONG shots, CShotSoundBlock** tables) override {
-        const CShotSoundBlock& last = tables[languages - 1][shots - 1];
+        // The stub leaves the pointers in the message, where they are aligned to four bytes only.
+        CShotSoundBlock* table = nullptr;
+        std::memcpy(&table, reinterpret_cast<BYTE*>(tables + languages - 1), sizeof(void*));
+        const CShotSoundBlock& last = table[shots - 1];
         return last.m_DataSize + *last.m_pData;
     }
 
