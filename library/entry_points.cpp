@@ -2,13 +2,18 @@
 
 #include <array>
 
+#include "client/target/client_target.h"
+#include "client/target/connect_component.h"
 #include "framework/com_module.h"
 #include "interfaces/merged_proxy.h"
 
 namespace {
 
 // Classes are registered and unregistered in this order.
-constexpr std::array<zel::_CLMAP_ENTRY, 0> CLMAP{};
+constexpr std::array CLMAP{
+    zel::kClassMapEntry<zeltv::CZelTitleTarget>,
+    zel::kClassMapEntry<zeltv::CZelTitleTargetVekHelper>,
+};
 
 constexpr zel::MergedProxy kProxy{ProxyDllGetClassObject, ProxyDllCanUnloadNow, ProxyDllRegisterServer,
                                   ProxyDllUnregisterServer};
