@@ -1,0 +1,42 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "components/toolkit/memory/shared_memory.h"
+#include "components/toolkit/owners/owner_info.h"
+#include "components/toolkit/watching/process.h"
+#include "framework/com_object.h"
+
+namespace zeltk {
+
+// Stands for one resource holder in the board's process. It keeps no pointer to the holder: it sees the holder close
+// through shared memory and its process end through a watch list, or else by the end of a lease. The object's lock
+// guards the name alone, and no other lock is taken under it.
+class CZelResourceOwner : public zel::ZelComObjectRoot<CZelResourceOwner, &zel::CLINFO_NULL>, public IZelResourceOwner {
+public:
+    using Interfaces = zel::InterfaceList<IZelResourceOwner>;
+
+    // The process is null when it cannot be watched from here.
+    CZelResourceOwner(OwnerInfo info, std::shared_ptr<const CWatchedProcess> process);
+
+    // Arranges to learn of the holder's departure, which may take a call to it. It comes before any other use.
+    HRESULT Follow(IZelResourceHolderLink& holder);
+    const GUID& Id() const { return m_Info.id; }
+
+    STDMETHODIMP IsSameOwner(IUnknown* pOwner) override;
+    STDMETHODIMP Reserved4() override { return E_NOTIMPL; }
+    STDMETHODIMP GetOwnerInfo(GUID* pId, BSTR* pProgram, ULONG* pProcessId, BSTR* pName) override;
+    STDMETHODIMP SetName(BSTR Name) override;
+    STDMETHODIMP Reserved7() override { return E_NOTIMPL; }
+    STDMETHODIMP_(LONG) IsReleased() override;
+
+private:
+    OwnerInfo m_Info;
+    std::shared_ptr<const CWatchedProcess> m_pProcess;
+    CSharedMemory m_HolderSegment;
+    // A lease sets it too, and may outlive the owner. Once set it stays so, whatever the client writes.
+    std::shared_ptr<std::atomic<bool>> m_pGone = std::make_shared<std::atomic<bool>>(false);
+};
+
+}  // namespace zeltk
