@@ -1,0 +1,180 @@
+#include <future>
+
+#include "tests/components/toolkit/toolkit_scene.h"
+#include "tests/support/child_process.h"
+
+namespace zeltest {
+namespace {
+
+constexpr LONG kStreamedShots = 20'000;
+constexpr LONGLONG kLargeFifo = 64 * 1024 * 1024;
+
+ULONG BytesOfShot(LONG number) {
+    return static_cast<ULONG>(number) * 7919 % 3000;
+}
+
+void SendId(CChannel& channel, const CTitleFifoId& id) {
+    channel.Send({reinterpret_cast<const char*>(&id), sizeof(id)});
+}
+
+CTitleFifoId ReceiveId(CChannel& channel) {
+    CTitleFifoId id{};
+    channel.Receive().copy(reinterpret_cast<char*>(&id), sizeof(id));
+    return id;
+}
+
+const CChildRole kStreamer("streamer", [](CChannel& parent, const Arguments&) {
+    const auto writer = ToolkitClient(parent.ReceiveObject().Get()).MakeFifo(9000);
+    SendId(parent, IdOf(writer));
+    for (LONG shot = 0; shot < kStreamedShots; ++shot) {
+        ASSERT_OK(WriteShot(*writer, shot, BytesOfShot(shot), -1));
+    }
+    parent.WaitUntilClosed();
+});
+
+// Makes what a region needs, with one shot queued, and lets go of it all when told to.
+const CChildRole kApplication("application", [](CChannel& parent, const Arguments&) {
+    const ToolkitClient client(parent.ReceiveObject().Get());
+    {
+        const auto holder = Create<IZelResourceHolder>(zeltk::CLINFO_ZelResourceHolder.clsid);
+        const auto writer = client.MakeFifo(kLargeFifo);
+        const auto block = client.MakeBlock(IdOf(writer), 60);
+        EXPECT_OK(WriteShot(*writer, 7, 5000));
+        parent.SendObject(holder.Get());
+        SendId(parent, IdOf(writer));
+        parent.Receive();
+        holder->Close();
+    }
+    parent.Send("closed");
+    parent.WaitUntilClosed();
+});
+
+// Reads one queue, and never pops.
+const CChildRole kStuckBoard("stuck-board", [](CChannel& parent, const Arguments&) {
+    const auto target = MakeTarget();
+    parent.SendObject(target.Get());
+    const auto reader = target->OpenFifo(ReceiveId(parent));
+    parent.Send("opened");
+    parent.WaitUntilClosed();
+});
+
+// A target in this process, and an application with one region's worth of things in another.
+struct ApplicationScene {
+    ApplicationScene() {
+        application.Channel().SendObject(target.Get());
+        owner = target->Connect(application.Channel().ReceiveObject().Get());
+        id = ReceiveId(application.Channel());
+    }
+
+    void EndRegion(bool killed) {
+        if (killed) {
+            application.Kill();
+        } else {
+            application.Channel().Send("close");
+            application.Channel().Receive();
+        }
+    }
+
+    bool HasLargeFifo() const { return MappedBytes() > mappedAtFirst + kLargeFifo / 2; }
+
+    uint64_t mappedAtFirst = MappedBytes();
+    zel::ObjectPtr<CToolkitTarget> target = MakeTarget();
+    CChildProcess application{kApplication};
+    zel::ZelComPtr<IZelResourceOwner> owner;
+    CTitleFifoId id{};
+};
+
+TEST(ToolkitAcrossProcesses, StreamsShotsWithNoneLostTornOrOutOfOrder) {
+    const auto target = MakeTarget();
+    CChildProcess streamer(kStreamer);
+    streamer.Channel().SendObject(target.Get());
+    const auto reader = target->OpenFifo(ReceiveId(streamer.Channel()));
+    for (LONG next = 0; next < kStreamedShots;) {
+        const auto entries = Peek(*reader, 2);
+        for (const CTitleShotFifoEntry& entry : entries) {
+            ASSERT_TRUE(IsShot(entry, next, BytesOfShot(next)));
+            ++next;
+        }
+        if (entries.empty()) {
+            SwitchToThread();
+        } else {
+            ASSERT_OK(reader->PopEntries(entries.size()));
+        }
+    }
+    EXPECT_EQ(streamer.Wait(), 0U);
+}
+
+TEST(ToolkitAcrossProcesses, AKilledClientsPictureStaysUntilTheReaderIsReleased) {
+    ApplicationScene scene;
+    auto reader = scene.target->OpenFifo(scene.id);
+    const zel::ZelComPtr<IZelRAMServerFifoStat> statistics(reader);
+    ULONG process = 0;
+    ASSERT_OK(scene.owner->GetOwnerInfo(nullptr, nullptr, &process, nullptr));
+    EXPECT_EQ(process, scene.application.Id());
+    EXPECT_FALSE(scene.owner->IsReleased());
+
+    scene.application.Kill();
+    ASSERT_TRUE(WaitUntil([&] { return scene.target->Records() == 0; }));
+    EXPECT_TRUE(IsShot(Peek(*reader, 1).at(0), 7, 5000));
+    EXPECT_TRUE(scene.HasLargeFifo());
+
+    reader.Release();
+    EXPECT_TRUE(WaitUntil([&] { return !scene.HasLargeFifo(); }));
+    ULONG shots = 1;
+    LONGLONG bytes = 0;
+    EXPECT_OK(statistics->GetFifoStat(&shots, &bytes, &bytes, &bytes, &bytes));
+    EXPECT_EQ(shots, 0U);
+}
+
+TEST(ToolkitAcrossProcesses, WhatWasNeverOpenedGoesWithItsClient) {
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed" : "closed");
+        ApplicationScene scene;
+        EXPECT_TRUE(scene.HasLargeFifo());
+        scene.EndRegion(killed);
+
+        // The next clean-up must find the owner gone, however soon it comes.
+        scene.target->ReleaseOwnerResources(nullptr);
+        EXPECT_EQ(scene.target->Records(), 0U);
+        EXPECT_TRUE(WaitUntil([&] { return !scene.HasLargeFifo(); }));
+        const zel::ZelComPtr<IZelServerSharedRAMMgr> blocks(scene.target);
+        EXPECT_TRUE(WaitUntil([&] {
+            zel::ZelComPtr<IUnknown> block;
+            return blocks->OpenSharedRAM(&scene.id, block.Put()) == zel::kNotFound;
+        }));
+    }
+}
+
+TEST(ToolkitAcrossProcesses, ManagersServeEveryApartmentAndAWriterOutlivesItsBoard) {
+    CChildProcess board(kStuckBoard);
+    const zel::ZelComPtr<IUnknown> target = board.Channel().ReceiveObject();
+    const ToolkitClient client(target.Get());
+    const auto makeInOwnApartment = [&] {
+        EXPECT_OK(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+        auto fifo = client.MakeFifo(100);
+        CoUninitialize();
+        return fifo;
+    };
+    const auto writer = std::async(std::launch::async, makeInOwnApartment).get();
+    ASSERT_TRUE(writer);
+    CTitleFifoId id = IdOf(writer);
+    EXPECT_TRUE(client.MakeBlock(id, 60));
+
+    // Only the board may read, and the method after the one that says so still arrives.
+    const zel::ZelComPtr<IZelRAMServerFifoMgr3> manager(target);
+    zel::ZelComPtr<IUnknown> reader;
+    CFifoTicket ticket{};
+    EXPECT_RESULT(manager->OpenServerFifo(&id, reader.Put()), E_NOTIMPL);
+    EXPECT_RESULT(manager->CreateFifoEx(1, -1, &ticket, 0), E_INVALIDARG);
+
+    SendId(board.Channel(), id);
+    ASSERT_EQ(board.Channel().Receive(), "opened");
+    ASSERT_OK(WriteShot(*writer, 1, 100));
+    auto written = std::async(std::launch::async, [&] { return WriteShot(*writer, 2, 100, -1); });
+    board.Kill();
+    EXPECT_RESULT(written.get(), RPC_E_DISCONNECTED);
+    EXPECT_TRUE(FAILED(client.fifos->CreateFifo(1, 100, 100, 100, nullptr, reader.Put())));
+}
+
+}  // namespace
+}  // namespace zeltest
