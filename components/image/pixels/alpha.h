@@ -47,17 +47,15 @@ inline Words ScaleAlpha(Words pixels, int alpha) {
 }
 
 inline Words Unpremultiply(Words pixels) {
-    // A float quotient of numbers this small never rounds up to a whole number. Transparent pixels divide by 1, since
-    // the calling thread may trap a division by zero.
-    const auto alphas = As<SignedLanes>(As<Lanes>(pixels) >> 24);
-    const SignedLanes transparent = alphas == 0;
-    const Floats quotients = 65280.0F / __builtin_convertvector(alphas - transparent, Floats);
-    const Words factors = SpreadLow(As<Words>(__builtin_convertvector(quotients, SignedLanes) & ~transparent));
+    // A float quotient of numbers this small never rounds up to a whole number. The divisor of a transparent pixel is
+    // raised to give 65536, whose low word is the factor 0.
+    const Floats alphas = __builtin_convertvector(As<SignedLanes>(As<Lanes>(pixels) >> 24), Floats);
+    const Floats divisors = Max(alphas, Floats{} + 65280.0F / 65536);
+    const auto factors = As<Words>(__builtin_convertvector(65280.0F / divisors, SignedLanes));
 
-    // Each result is the low byte of its word, and saturates there.
-    const Words blueRed = AddSaturating(MulHigh(pixels << 8, factors), AllWords(0xFF00));
-    const Words green = AddSaturating(MulHigh(pixels & 0xFF00, factors), AllWords(0xFF00));
-    return (blueRed & 0xFF) | (green << 8 & WordPairs(0xFFFF, 0)) | (pixels & WordPairs(0, 0xFF00));
+    const Words blueRed = MulHigh(pixels << 8, SpreadLow(factors));
+    const Words greenAlpha = MulHigh(pixels & 0xFF00, factors | WordPairs(0, 256));
+    return Min(blueRed, AllWords(255)) | Min(greenAlpha, AllWords(255)) << 8;
 }
 
 // A weighted source in YUV: how it looks in front of black, and the fraction of the background that shows through it.

@@ -100,11 +100,12 @@ void FilterLine(std::uint8_t* dst, std::ptrdiff_t pixels, std::ptrdiff_t taps, F
 [[gnu::flatten]] inline void FilterHorizontally(const HorizontalJob& line) {
     const HorizontalJob job = line;
     FilterLine(job.dst, job.pixels, job.taps, [&](auto filter, std::ptrdiff_t x, std::ptrdiff_t) {
-        Prefetch<kVectorBytes>(job.nextDst + 4 * x);
         const SignedLanes indices = As<SignedLanes>(Load(job.starts + x)) - job.starts[x];
         return filter.Sum([&](std::ptrdiff_t tap) {
-            const std::uint8_t* src = job.src + 4 * (job.starts[x] + tap);
-            return WeightedPixels{filter.kTapsAreNearby ? LoadNearby(src, indices) : LoadIndexed(src, indices),
+            // Two taps use one address, so that LoadNearby reads the same vectors for both.
+            const std::uint8_t* src = job.src + 4 * (job.starts[x] + (tap & ~1));
+            const SignedLanes lanes = indices + static_cast<int>(tap & 1);
+            return WeightedPixels{filter.kTapsAreNearby ? LoadNearby(src, lanes) : LoadIndexed(src, lanes),
                                   Load(job.weights + tap * job.weightsStep + x)};
         });
     });

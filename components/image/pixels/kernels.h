@@ -50,7 +50,6 @@ struct VerticalJob {
 struct HorizontalJob {
     std::uint8_t* dst;
     const std::uint8_t* src;
-    const std::uint8_t* nextDst;
     const std::int32_t* starts;
     const std::uint32_t* weights;  // That of tap t is at t * weightsStep + x, in both words.
     std::ptrdiff_t weightsStep;

@@ -87,9 +87,8 @@ void CScaler::Scale(const Kernels& kernels, const Destination& dst, const Source
         }
         kernels.filterVertically({m_Line.data(), m_SourceLines.data(), m_Vertical.Weights() + y,
                                   m_Vertical.WeightsStep(), m_Vertical.Taps(), src.width});
-        kernels.filterHorizontally({dst.Line(y), m_Line.data(), dst.Line(std::min(y + 1, dst.height - 1)),
-                                    m_Horizontal.Starts(), m_Horizontal.Weights(), m_Horizontal.WeightsStep(),
-                                    m_Horizontal.Taps(), dst.width});
+        kernels.filterHorizontally({dst.Line(y), m_Line.data(), m_Horizontal.Starts(), m_Horizontal.Weights(),
+                                    m_Horizontal.WeightsStep(), m_Horizontal.Taps(), dst.width});
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "components/image/pixels/aligned_vector.h"
 #include "components/image/pixels/kernels.h"
 #include "components/image/pixels/picture.h"
 
@@ -26,8 +27,8 @@ private:
     int m_nDstSize = 0;
     int m_nSrcSize = 0;
     std::ptrdiff_t m_nTaps = 0;
-    std::vector<std::int32_t> m_Starts;
-    std::vector<std::uint32_t> m_Weights;
+    AlignedVector<std::int32_t> m_Starts;
+    AlignedVector<std::uint32_t> m_Weights;
 };
 
 // Scales BGRA, first down the columns and then along the line. It owns its tables and one line, which only grow: sizes
@@ -41,7 +42,7 @@ private:
     CFilter m_Horizontal;
     CFilter m_Vertical;
     std::vector<const std::uint8_t*> m_SourceLines;
-    std::vector<std::uint8_t> m_Line;
+    AlignedVector<std::uint8_t> m_Line;
 };
 
 }  // namespace zelimg

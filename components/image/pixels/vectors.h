@@ -83,6 +83,14 @@ inline Words AllWords(int value) {
     return WordPairs(value, value);
 }
 
+inline Words Min(Words a, Words b) {
+    return a < b ? a : b;
+}
+
+inline Floats Max(Floats a, Floats b) {
+    return ZEL_INTRINSIC(max_ps)(a, b);
+}
+
 // (a * b) >> 16.
 inline Words MulHigh(Words a, Words b) {
     return As<Words>(ZEL_INTRINSIC(mulhi_epu16)(As<Register>(a), As<Register>(b)));

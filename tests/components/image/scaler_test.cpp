@@ -3,35 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "tests/components/image/allocation_count.h"
 #include "tests/components/image/guarded_picture.h"
 #include "tests/components/image/reference_pixels.h"
-
-namespace {
-
-std::atomic<int> allocations = 0;
-
-}  // namespace
-
-// They are kept out of line, or the compiler takes free for a mismatch with new.
-[[gnu::noinline]] void* operator new(std::size_t bytes) {
-    ++allocations;
-    void* memory = std::malloc(bytes);
-    return memory != nullptr ? memory : throw std::bad_alloc();
-}
-
-[[gnu::noinline]] void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-
-[[gnu::noinline]] void operator delete(void* memory, std::size_t /*bytes*/) noexcept {
-    std::free(memory);
-}
 
 namespace zeltest {
 namespace {
@@ -129,10 +106,10 @@ TEST(Scaler, AllocatesNothingWhileFramesAndPreviewsAlternate) {
     const CGuardedPicture preview(Format::kBgra, 16, 9, Guard::kAfter, 3);
     CScaler scaler;
     const auto allocationsOfARound = [&] {
-        const int before = allocations;
+        const int before = AllocationCount();
         scaler.Scale(BestKernels(), device.AsDestination(), frame.AsSource());
         scaler.Scale(BestKernels(), preview.AsDestination(), device.AsSource());
-        return allocations - before;
+        return AllocationCount() - before;
     };
 
     EXPECT_GT(allocationsOfARound(), 0);
