@@ -87,8 +87,6 @@ void FilterLine(std::uint8_t* dst, std::ptrdiff_t pixels, std::ptrdiff_t taps, F
 [[gnu::flatten]] inline void FilterVertically(const VerticalJob& line) {
     const VerticalJob job = line;
     FilterLine(job.dst, job.pixels, job.taps, [&](auto filter, std::ptrdiff_t x, std::ptrdiff_t bytes) {
-        Prefetch<kVectorBytes>(job.lines[job.taps] + 4 * x);
-        Prefetch<kVectorBytes>(job.lines[job.taps + 1] + 4 * x);
         return filter.Sum([&](std::ptrdiff_t tap) {
             Words pixels = {};
             std::memcpy(&pixels, job.lines[tap] + 4 * x, bytes);

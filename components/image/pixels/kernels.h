@@ -38,7 +38,7 @@ inline constexpr int kWeightBits = 14;
 // One line of BGRA as the weighted sum of some source lines, the taps.
 struct VerticalJob {
     std::uint8_t* dst;
-    const std::uint8_t* const* lines;  // One for each tap, then two to fetch into the cache.
+    const std::uint8_t* const* lines;  // One for each tap.
     const std::uint32_t* weights;      // That of tap t is at t * weightsStep, in both words.
     std::ptrdiff_t weightsStep;
     std::ptrdiff_t taps;

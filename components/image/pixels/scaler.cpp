@@ -76,7 +76,7 @@ void CFilter::Prepare(int dstSize, int srcSize) {
 void CScaler::Scale(const Kernels& kernels, const Destination& dst, const Source& src) {
     m_Horizontal.Prepare(dst.width, src.width);
     m_Vertical.Prepare(dst.height, src.height);
-    m_SourceLines.resize(m_Vertical.Taps() + 2);
+    m_SourceLines.resize(m_Vertical.Taps());
     m_Line.resize(LineBytes(Format::kBgra, src.width + m_Horizontal.Taps() + 2 * std::ptrdiff_t{kGroupPixels}));
 
     for (int y = 0; y < dst.height; ++y) {
