@@ -161,9 +161,10 @@ bool CRegionSoundChannel::IsReady(int64_t frames) const {
 }
 
 SoundPortion CRegionSoundChannel::ReadPortion(const SoundView& scratch, uint64_t globalShot) {
-    m_Ring.SetLayout(scratch.layout);
     const int64_t streamPos = m_Ring.ReadPosition();
-    const bool dataRead = m_Ring.ReadPortion(scratch);
+    // A shot that was cut before the format changed cannot take what the ring holds now.
+    const bool dataRead = FollowFormat() == scratch.layout && m_Ring.ReadPortion(scratch);
+    m_Ring.SetReadPosition(streamPos + scratch.frames);
     if (MeasurePeaks(dataRead ? scratch : scratch.Slice(0, 0), m_Levels)) {
         m_nLevelShot = globalShot;
     }

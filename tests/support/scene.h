@@ -18,6 +18,7 @@
 #include "tests/support/scene/picture.h"
 #include "tests/support/scene/pixel_types.h"
 #include "tests/support/scene/reference_compositor.h"
+#include "tests/support/scene/track.h"
 
 namespace zeltest {
 
