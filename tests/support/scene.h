@@ -12,6 +12,7 @@
 // the subject of the test goes through As<Interface>() instead.
 
 #include "tests/support/results.h"
+#include "tests/support/scene/bare_region.h"
 #include "tests/support/scene/board.h"
 #include "tests/support/scene/calls.h"
 #include "tests/support/scene/client.h"

@@ -18,9 +18,10 @@ Region Client::CreateRegion(LONGLONG queueBytes) const {
     return Region(region.Get());
 }
 
-Region Client::AddRegion(const Rect& rect, LONG z) const {
+Region Client::AddRegion(const Rect& rect, LONG z, std::optional<LONGLONG> queueBytes) const {
     constexpr LONGLONG kShots = 8;
-    const Region region = CreateRegion(kQueueBytes + kShots * rect.Width() * rect.Height() * LONGLONG{sizeof(Pixel)});
+    const LONGLONG shotBytes = LONGLONG{sizeof(Pixel)} * rect.Width() * rect.Height();
+    const Region region = CreateRegion(queueBytes.value_or(kQueueBytes + kShots * shotBytes));
     region.Place(rect);
     region.SetDepth(z);
     region.SetAlpha(255);

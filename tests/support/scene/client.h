@@ -23,8 +23,8 @@ public:
 
     // A region as the library makes it: nowhere, transparent and inactive.
     Region CreateRegion(LONGLONG queueBytes = kQueueBytes) const;
-    // A region on air, at full alpha and local shot 0, whose queue holds eight shots or more.
-    Region AddRegion(const Rect& rect, LONG z) const;
+    // A region on air, at full alpha and local shot 0. Unless its size is given, the queue holds eight shots or more.
+    Region AddRegion(const Rect& rect, LONG z, std::optional<LONGLONG> queueBytes = {}) const;
     // A background region as the library makes it, with an alpha of 0.
     Region CreateBackground(const std::wstring& name, LONG z, ULONG flags = 0, LONG framesInQueue = 4) const;
 

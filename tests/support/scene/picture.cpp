@@ -44,8 +44,14 @@ Picture Picture::Pattern(int width, int height, uint32_t seed) {
 Picture Picture::TranslucentPattern(int width, int height, uint32_t seed) {
     Picture picture = Pattern(width, height, seed);
     std::mt19937 random(~seed);
-    for (Pixel& pixel : picture.m_Pixels) {
-        pixel.a = static_cast<uint8_t>(std::clamp(static_cast<int>(random() % 320) - 32, 0, 255));
+    for (int y = 0; y < height; ++y) {
+        uint8_t alpha = 0;
+        for (int x = 0; x < width; ++x) {
+            if (x % 2 == 0) {
+                alpha = static_cast<uint8_t>(std::clamp(static_cast<int>(random() % 320) - 32, 0, 255));
+            }
+            picture.At(x, y).a = alpha;
+        }
     }
     return picture;
 }

@@ -45,7 +45,7 @@ public:
     // Opaque noise, so that no shift, flip or swap of fields goes unnoticed. The two pixels of a pair differ in
     // brightness only, which lets the picture survive the 4:2:2 types.
     static Picture Pattern(int width, int height, uint32_t seed = 1);
-    // The same with an alpha of its own in every pixel, 0 and 255 among them.
+    // The same with an alpha of its own in every pair, 0 and 255 among them.
     static Picture TranslucentPattern(int width, int height, uint32_t seed = 1);
 
     int Width() const { return m_nWidth; }

@@ -95,6 +95,10 @@ bool IsYuv(CTitleShotDataType type) {
     return (type >= TitleShotDataType_UYVY && type <= TitleShotDataType_YUY2_HD) || type >= TitleShotDataType_Y210;
 }
 
+bool HasAlpha(CTitleShotDataType type) {
+    return type == TitleShotDataType_BGRA || type == TitleShotDataType_BGRA_Flipped;
+}
+
 bool IsFlipped(CTitleShotDataType type) {
     return type == TitleShotDataType_BGRA_Flipped || type == TitleShotDataType_BGR_Flipped;
 }

@@ -13,6 +13,7 @@ namespace zeltest {
 inline constexpr int kYuvTolerance = 3;
 
 bool IsYuv(CTitleShotDataType type);
+bool HasAlpha(CTitleShotDataType type);
 bool IsFlipped(CTitleShotDataType type);
 int LineBytes(CTitleShotDataType type, int width);
 

@@ -57,4 +57,14 @@ Picture Centred(const Picture& shot, int width, int height, Pixel border) {
         .With(part, (width - part.Width()) / 4 * 2, (height - part.Height()) / 4 * 2);
 }
 
+Picture FieldDoubled(const Picture& picture, int field) {
+    Picture result = picture;
+    for (int y = 0; y < picture.Height(); ++y) {
+        for (int x = 0; x < picture.Width(); ++x) {
+            result.At(x, y) = picture.At(x, y - y % 2 + field);
+        }
+    }
+    return result;
+}
+
 }  // namespace zeltest

@@ -27,4 +27,7 @@ Picture OverBlack(const Picture& picture);
 // A shot as a larger region shows it: in the middle, at even offsets.
 Picture Centred(const Picture& shot, int width, int height, Pixel border = kClear);
 
+// A picture as it is shown late: one of its fields on the lines of both.
+Picture FieldDoubled(const Picture& picture, int field);
+
 }  // namespace zeltest
