@@ -6,12 +6,14 @@
 #include "client/target/connect_component.h"
 #include "framework/com_module.h"
 #include "interfaces/merged_proxy.h"
+#include "server/target/server_target.h"
 
 namespace {
 
 // Classes are registered and unregistered in this order.
 constexpr std::array CLMAP{
     zel::kClassMapEntry<zeltv::CZelTitleTarget>,
+    zel::kClassMapEntry<zeltv::CZelTitleServerTarget>,
     zel::kClassMapEntry<zeltv::CZelTitleTargetVekHelper>,
 };
 

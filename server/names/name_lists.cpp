@@ -1,0 +1,75 @@
+#include "server/names/name_lists.h"
+
+#include <algorithm>
+
+#include "server/names/region_name.h"
+
+namespace zeltv {
+namespace {
+
+bool IsShown(const CNamedRegionSavedState& record, NameList list) {
+    const CRegion* first = record.FirstRegion();
+    return record.IsCaptured() ||
+           (first != nullptr && (list == NameList::kExtended ||
+                                 (first->Role().m_nBackgroundRegionFlags & ZelBackgroundRegion_Unlisted) == 0));
+}
+
+bool CountsTwice(const CNamedRegionSavedState& record) {
+    return (record.Snapshot().m_nOptions & (NamedRegionOptins_Sound_m | NamedRegionOptins_Hardware_m)) ==
+           NamedRegionOptins_Sound_m;
+}
+
+}  // namespace
+
+HRESULT CountNames(const CBoardCallbacks& board, const CNameRegistry& names, NameList list, LONG* pCount) {
+    if (pCount == nullptr) {
+        return E_POINTER;
+    }
+    LONG count = 0;
+    board.Ask(&IZelTitleHardRegionsCallback::GetNamedRegionCount, &count);
+    return zel::Locked(board.TargetLock(), [&] {
+        names.ForEach([&](const CNamedRegionSavedState& record) {
+            if (IsShown(record, list)) {
+                count += CountsTwice(record) ? 2 : 1;
+            }
+        });
+        return zel::Answer(pCount, count);
+    });
+}
+
+HRESULT ListNames(const CBoardCallbacks& board, const CNameRegistry& names, NameList list, LONG maxCount, BSTR* pNames,
+                  LONG* pCount) {
+    if (maxCount == 0) {
+        return E_INVALIDARG;
+    }
+    if (zel::AnyNull(pNames, pCount)) {
+        return E_POINTER;
+    }
+    // The caller's count is kept true throughout, so that it can free what was written before a failure.
+    LONG& count = *pCount = 0;
+    if (maxCount < 0) {
+        return S_OK;
+    }
+    board.Ask(&IZelTitleHardRegionsCallback::GetNamedRegionsList, maxCount, pNames, &count);
+    count = std::clamp<LONG>(count, 0, maxCount);
+
+    const auto append = [&](std::wstring_view prefix, const std::wstring& key) {
+        if (count < maxCount) {
+            pNames[count] = zel::ZelComBSTR(std::wstring(prefix) + key).Detach();
+            ++count;
+        }
+    };
+    return zel::Locked(board.TargetLock(), [&] {
+        names.ForEach([&](const CNamedRegionSavedState& record) {
+            if (IsShown(record, list)) {
+                append({}, record.Key());
+                if (record.IsListed()) {
+                    append(kAuxPrefix, record.Key());
+                }
+            }
+        });
+        return S_OK;
+    });
+}
+
+}  // namespace zeltv

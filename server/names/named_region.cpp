@@ -1,0 +1,134 @@
+#include "server/names/named_region.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/result.h"
+#include "server/names/region_name.h"
+
+namespace zeltv {
+namespace {
+
+template <class Test>
+CRegion* FindLast(const CSavedValues::Regions& regions, Test test) {
+    const auto found = std::find_if(regions.rbegin(), regions.rend(), [&](const auto& next) { return test(*next); });
+    return found != regions.rend() ? found->get() : nullptr;
+}
+
+}  // namespace
+
+CNamedRegionSavedState::CNamedRegionSavedState(std::wstring_view key, const RegionSurroundings& target,
+                                               CRegionList& allRegions)
+    : m_Target(target),
+      m_AllRegions(allRegions),
+      m_Key(key),
+      m_bSharedKey(key.ends_with(kSourceMark)),
+      m_Saved(m_Regions, target.clock, target.format) {
+    for (CNamedRegionStats& stats : m_Snapshot.m_Stats) {
+        stats.LastUsedDataShot = -1;
+        stats.GlobalShot = static_cast<LONG>(target.clock.GlobalShot());
+        stats.SoundVolume = 1.0;
+        stats.alfa = kOpaque;
+    }
+}
+
+void CNamedRegionSavedState::AddRegion(CRegion& region) {
+    m_Regions.push_back(region.shared_from_this());
+    // A stand-in is there to compete with the name's other regions.
+    m_bSharedKey |= region.Role().m_bBadSignal;
+    region.Naming().m_pNamedRecord = &m_State;
+    m_Saved.ApplySavedState(region);
+    region.PublishRegionInfo();
+}
+
+void CNamedRegionSavedState::RemoveRegion(CRegion& region) {
+    RegionNaming& naming = region.Naming();
+    naming.m_bstrName.Clear();
+    naming.m_strName.clear();
+    naming.m_pNamedRecord = nullptr;
+    naming.m_bHeldByName = false;
+    naming.m_pCaptureCallback.Release();
+    region.Owner()->SetName(nullptr);
+    std::erase_if(m_Regions, [&](const auto& listed) { return listed.get() == &region; });
+}
+
+CRegion* CNamedRegionSavedState::SourceRegion() const {
+    return FindLast(m_Regions, [](const CRegion& region) { return region.Naming().m_bSelectedSource; });
+}
+
+CRegion* CNamedRegionSavedState::FindRegionOfName(std::wstring_view fullName) const {
+    return FindLast(m_Regions, [&](const CRegion& region) { return region.Naming().m_strName == fullName; });
+}
+
+bool CNamedRegionSavedState::IsListed() const {
+    constexpr ULONG kBackgroundWithSound = NamedRegionOptins_Background_m | NamedRegionOptins_Sound_m;
+    const ULONG options = m_Snapshot.m_nOptions;
+    return IsCaptured() || ((options & NamedRegionOptins_Persistent_m) == 0 && !m_Key.starts_with(L'{') &&
+                            (options & kBackgroundWithSound) == kBackgroundWithSound);
+}
+
+// Only the newest region moves, and nothing is kept for those that join later.
+HRESULT CNamedRegionSavedState::SetLayout(const Rect& rect, LONG z) {
+    if (m_Regions.empty()) {
+        return zel::kNotFound;
+    }
+    CRegionInfo request{};
+    request.x0 = rect.left;
+    request.y0 = rect.top;
+    request.x1 = rect.right;
+    request.y1 = rect.bottom;
+    request.z = z;
+    return m_Regions.back()->SetParameters(ZelTRG_XYPosition | ZelTRG_ZOrder, request);
+}
+
+HRESULT CNamedRegionSavedState::AddKeepAliveOwner(const OwnerPtr& owner) {
+    std::vector<OwnerPtr>& owners = m_KeepAlive.m_KeepAliveOwners;
+    if (std::ranges::none_of(owners, [&](const OwnerPtr& kept) { return owner->IsSameOwner(kept.Get()) == S_OK; })) {
+        owners.push_back(owner);
+    }
+    return S_OK;
+}
+
+HRESULT CNamedRegionSavedState::GetSignalState(BSTR* pActiveRegionName, CZelTitleRegionSignalQuality* pQuality,
+                                               ULONGLONG* pDelay) const {
+    // A source that has asked not to be waited for is not behind, however old its picture.
+    if (const CRegion* source = SourceRegion()) {
+        *pQuality = source->Signal().Quality();
+        *pDelay = source->NoWaitShot() ? 0 : source->Shown().PictureAge();
+        return source->Naming().m_bstrName.CopyTo(pActiveRegionName);
+    }
+    *pActiveRegionName = nullptr;
+    *pQuality = m_Snapshot.m_nSignalQuality;
+    *pDelay = m_Snapshot.m_bSourceNoWait ? 0 : m_Snapshot.m_nDataDelay;
+    return S_OK;
+}
+
+HRESULT CNamedRegionSavedState::SetSecondaryVolume(double volume) {
+    if (!std::isfinite(volume)) {
+        return E_INVALIDARG;
+    }
+    m_State.m_dSecondaryVolume = volume;
+    return S_OK;
+}
+
+void CNamedRegionSavedState::AddRegistration(Registrations::value_type registration) {
+    m_Registrations.push_back(std::move(registration));
+    ++m_State.m_nCallbacksVersion;
+}
+
+void CNamedRegionSavedState::ReleaseOwnerResources(const OwnerTest& hasGone, Registrations& removed) {
+    for (auto next = m_Registrations.begin(); next != m_Registrations.end();) {
+        const auto registration = next++;
+        if (hasGone((*registration)->Owner)) {
+            removed.splice(removed.end(), m_Registrations, registration);
+            ++m_State.m_nCallbacksVersion;
+        }
+    }
+    std::erase_if(m_KeepAlive.m_KeepAliveOwners, hasGone);
+}
+
+void CNamedRegionSavedState::ReleaseRegistrations(Registrations& removed) {
+    removed.splice(removed.end(), m_Registrations);
+}
+
+}  // namespace zeltv

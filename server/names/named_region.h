@@ -1,0 +1,94 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "server/names/callback_registrations.h"
+#include "server/names/saved_values.h"
+#include "server/region/region_list.h"
+
+namespace zeltv {
+
+// Whether a name keeps its source on air after the source's client has gone.
+struct KeepAliveState {
+    bool IsWanted() const { return m_bKeepAlive || !m_KeepAliveOwners.empty(); }
+
+    bool m_bKeepAlive = false;          // At most one name of a target has it.
+    int64_t m_nKeepAliveStartShot = 0;  // The global shot at which it is to begin; 0 for none.
+    std::vector<OwnerPtr> m_KeepAliveOwners;
+};
+
+// What a name's source looked like at the last shot that had one.
+struct SourceSnapshot {
+    std::array<CNamedRegionStats, kSoundIndexCount> m_Stats{};
+    std::array<LONG, kSoundIndexCount> m_nSoundInput{kAllChannelsInput, kAllChannelsInput};
+    ULONG m_nOptions = 0;
+    bool m_bSourceNoWait = false;
+    uint64_t m_nDataDelay = 0;
+    CZelTitleRegionSignalQuality m_nSignalQuality = ZelTitleRegionSignalState_Unknown;
+};
+
+// All that a target knows of one name: the regions that carry it, which of them is its source, and what outlives them.
+// Guarded by the target's lock, which is also held while its capture callback is called.
+class CNamedRegionSavedState {
+public:
+    CNamedRegionSavedState(std::wstring_view key, const RegionSurroundings& target, CRegionList& allRegions);
+
+    const std::wstring& Key() const { return m_Key; }
+
+    // Membership and requests, in named_region.cpp.
+    void AddRegion(CRegion& region);
+    // Leaves the region without a name.
+    void RemoveRegion(CRegion& region);
+    const CRegion* FirstRegion() const { return m_Regions.empty() ? nullptr : m_Regions.front().get(); }
+    CRegion* SourceRegion() const;
+    CRegion* FindRegionOfName(std::wstring_view fullName) const;
+    bool IsInUse() const { return !m_Regions.empty() || IsCaptured(); }
+    // Whether the name lists also show the name of its secondary sound.
+    bool IsListed() const;
+
+    CSavedValues& Saved() { return m_Saved; }
+    KeepAliveState& KeepAlive() { return m_KeepAlive; }
+    const SourceSnapshot& Snapshot() const { return m_Snapshot; }
+    HRESULT SetLayout(const Rect& rect, LONG z);
+    HRESULT AddKeepAliveOwner(const OwnerPtr& owner);
+    HRESULT GetSignalState(BSTR* pActiveRegionName, CZelTitleRegionSignalQuality* pQuality, ULONGLONG* pDelay) const;
+    double GetSecondaryVolume() const { return m_State.m_dSecondaryVolume; }
+    HRESULT SetSecondaryVolume(double volume);
+
+    const Registrations& CallbackRegistrations() const { return m_Registrations; }
+    ULONG CallbacksVersion() const { return m_State.m_nCallbacksVersion; }
+    void AddRegistration(Registrations::value_type registration);
+    // Both move the registrations to `removed`, for the caller to destroy once it has let go of the target's lock.
+    void ReleaseOwnerResources(const OwnerTest& hasGone, Registrations& removed);
+    void ReleaseRegistrations(Registrations& removed);
+
+    // Capture and the name's steps of a frame, in named_region_frame.cpp.
+    HRESULT AttachCaptureCallback(IUnknown* callback);
+    bool IsCaptured() const { return static_cast<bool>(m_pCaptureCallback); }
+    // Only the last shot of a frame can be captured.
+    void BeginShot(bool isLastOfFrame, LONG soundBytes);
+    void SelectSourceRegion();
+    void ReportCaptureRegion();
+
+private:
+    void HoldOnly(const CRegion* held);
+    void UpdateFromRegion(CRegion& source);
+    void UpdateWithoutSource();
+    void CapturePicture(CRegion* source);
+
+    const RegionSurroundings& m_Target;
+    CRegionList& m_AllRegions;
+    const std::wstring m_Key;
+    bool m_bSharedKey;
+    CSavedValues::Regions m_Regions;
+    CSavedValues m_Saved;
+    NameState m_State;
+    KeepAliveState m_KeepAlive;
+    SourceSnapshot m_Snapshot;
+    Registrations m_Registrations;
+    zel::ZelComPtr<IZelTitleRegionCaptureCallback> m_pCaptureCallback;
+};
+
+}  // namespace zeltv

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "framework/com_ptr.h"
+#include "interfaces/toolkit_interfaces.h"
+
+namespace zeltv {
+
+// The toolkit's stand-in for one resource holder of a client. It never calls into the client's process.
+using OwnerPtr = zel::ZelComPtr<IZelResourceOwner>;
+
+// Decides whose resources a clean-up takes: those of every owner that has gone, and of the one that it was asked for.
+struct OwnerTest {
+    IZelResourceOwner* askedFor = nullptr;
+
+    bool operator()(const OwnerPtr& owner) const {
+        return owner &&
+               (owner->IsReleased() != 0 || (askedFor != nullptr && askedFor->IsSameOwner(owner.Get()) == S_OK));
+    }
+};
+
+}  // namespace zeltv

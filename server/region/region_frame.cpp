@@ -1,0 +1,190 @@
+// A region's steps of a frame, in the order in which the target runs them.
+
+#include "framework/pixel_types.h"
+#include "server/region/region.h"
+
+namespace zeltv {
+namespace {
+
+// The board needs this many shots' notice of a picture that is about to fade in.
+constexpr int64_t kFadeInNotice = 15;
+
+}  // namespace
+
+void CRegion::ProcessRegionFrame(const CBoardPictures& boardPictures) {
+    const CTargetParams format = m_Target.format.Params();
+    m_bWaitsForShot = false;
+    if (m_Role.IsBoardSupplied()) {
+        ShowHeldPicture(boardPictures, format.m_UpperFirst != 0);
+    } else {
+        ReadNextShot(format.m_UpperFirst != 0);
+    }
+
+    if (m_Role.m_bBadSignal) {
+        SetSignalState(ZelTitleRegionSignalState_Bad, 0);
+    }
+    m_Signal.Step(m_Shown, m_Placement.LocalShot(), m_Target.clock.GlobalShot(), format.m_FrameRate);
+    PublishRegionInfo();
+}
+
+void CRegion::ReadNextShot(bool upperFirst) {
+    SwitchSoundInputs();
+    ApplyDueActivation();
+    if (!m_Placement.IsActive()) {
+        m_Shown.ShowNothing();
+        return;
+    }
+    const IntakeRules rules{.upperFirst = upperFirst,
+                            .dimmed = m_Target.properties.IsOn(ZelServerTargetProperty_IsBGO) && !m_Role.m_bBackground,
+                            .invisible = m_Target.properties.IsOn(ZelServerTargetProperty_IsAO)};
+    m_bWaitsForShot = m_Shown.ReadNextShot(m_Queue, m_Placement, rules) && !m_bNoWaitShot;
+}
+
+void CRegion::SwitchSoundInputs() {
+    for (int k = 0; k < kSoundIndexCount; ++k) {
+        SoundInputSwitch& pending = m_Naming.m_InputSwitches[k];
+        if (m_Target.clock.GlobalShot() >= pending.m_nSoundInputSwitchShot) {
+            m_nSoundInput[k] = pending.m_nPendingSoundInput;
+            pending.m_nSoundInputSwitchShot = SoundInputSwitch::kNever;
+        }
+    }
+}
+
+void CRegion::ApplyDueActivation() {
+    const std::optional<PendingActivation> pending = m_Placement.Pending();
+    if (!pending || m_Target.clock.GlobalShot() < pending->m_nActivationShot) {
+        return;
+    }
+    const int64_t lateness = m_Target.clock.GlobalShot() - pending->m_nActivationShot;
+    const bool wasPlaying = m_Placement.IsPlaying();
+    SetActive(pending->m_bPendingActive, pending->m_bPendingRunning, 0);
+    if (m_Placement.IsPlaying() != wasPlaying) {
+        RebaseLocalShot(m_Placement.LocalShot() + (wasPlaying ? -lateness : lateness));
+    }
+}
+
+void CRegion::ShowHeldPicture(const CBoardPictures& boardPictures, bool upperFirst) {
+    if (m_Role.m_bHeldHidden) {
+        m_Shown.ShowHidden();
+        return;
+    }
+    m_Shown.BeginHeldPicture(m_Placement, upperFirst);
+    if (const auto picture = boardPictures.CallSemiHardRegionsHelper(
+            m_Naming.m_bstrName.Get(), m_Placement.LocalShot(), IsHeldPictureWanted(), m_Placement.Bounds().Extent())) {
+        m_Shown.ShowHeldPicture(*picture, m_Placement.LocalShot());
+    }
+}
+
+bool CRegion::IsHeldPictureWanted() const {
+    const AlfaTransition& fade = m_Placement.Transition();
+    const bool fadesInSoon =
+        fade.IsSet() && m_Placement.LocalShot() + kFadeInNotice >= fade.m_nAlfaStartShot && fade.m_nAlfaEnd != 0;
+    const bool captured = m_Naming.m_pNamedRecord != nullptr && m_Naming.m_pNamedRecord->m_bCaptureThisShot;
+    return m_Shown.Alfas() != FieldAlfas{} || fadesInSoon || m_nPreviewUntilShot > m_Target.clock.GlobalShot() ||
+           captured;
+}
+
+bool CRegion::IsReady(ULONG soundBytes) {
+    return !m_bWaitsForShot &&
+           WithSound([&](CRegionSound& sound) { return sound.IsSoundReady(soundBytes, m_Placement.IsPlaying()); });
+}
+
+void CRegion::MixSound(CSoundBlocks& blocks, const ShotSound& shot) {
+    const std::lock_guard lock(m_Lock);
+    const auto capture = m_Naming.m_pCaptureCallback;
+    // The capture callback runs in the middle of the mix. If it disconnects the region, the channels go afterwards.
+    m_bMixing = true;
+    blocks.MixRegion(
+        shot, m_Sound,
+        {m_Placement.IsPlaying(), m_Naming.m_bSelectedSource, SecondaryVolume(), m_nSoundInput, capture.Get()});
+    m_bMixing = false;
+    if (!IsConnected()) {
+        m_Sound.Reset();
+    }
+}
+
+std::optional<CRegionCustomDataItem> CRegion::TakeCustomData(LONG type, LONG language) {
+    if (!m_Placement.IsPlaying()) {
+        return std::nullopt;
+    }
+    auto item = WithCustomData(
+        [&](CCustomDataQueues& queues) { return queues.TakeCustomData(type, language, m_Placement.LocalShot()); });
+    return m_Naming.m_bSelectedSource && m_Naming.HasName() ? std::move(item) : std::nullopt;
+}
+
+PictureView CRegion::CoveringPicture() {
+    return PictureFor(m_Placement.Bounds().Extent(), false);
+}
+
+std::shared_ptr<Layer> CRegion::PlaceLayer() {
+    if (!m_Placement.IsActive() || m_Role.m_bHeldHidden) {
+        return nullptr;
+    }
+    m_pLayer->id = m_FifoId;
+    // A background covers the device, even if that has changed its size since.
+    m_pLayer->rect = m_Role.m_bBackground ? Rect::Of(m_Target.plan.Geometry().device) : m_Placement.Bounds();
+    m_pLayer->z = m_Placement.Stored().z;
+    m_pLayer->background = m_Role.m_bBackground;
+    return m_pLayer;
+}
+
+void CRegion::FillLayer() {
+    Layer& layer = *m_pLayer;
+    const bool shown = m_Placement.IsActive() && m_Naming.m_bSelectedSource;
+    const bool asBgra = layer.cutAtOddColumn && zel::IsYuv(m_Shown.Picture().m_nShotDataType);
+    layer.picture = shown ? PictureFor(layer.rect.Extent(), asBgra) : PictureView{};
+    layer.alfa = m_Shown.Alfas();
+    layer.lateField = m_Shown.LateField();
+    // The last line of an odd height has no partner in field 1.
+    if (layer.lateField && layer.rect.Height() % 2 != 0) {
+        layer.lateField = 0;
+    }
+    layer.customDataSource = m_bCustomDataSource;
+    layer.changed = std::exchange(m_Shown.Changes(), ChangeFlags::All(false)).m_bChanged;
+}
+
+std::optional<CRenderRegionInfo> CRegion::TakeRenderRecord(bool redraw) {
+    if (!m_Placement.IsActive() || !m_Naming.m_bSelectedSource) {
+        return std::nullopt;
+    }
+    // This board is told the picture's size, so it can take one that is smaller than its region.
+    const PictureView picture = ExpandsShots() ? CoveringPicture() : m_Shown.Picture();
+    if (!picture) {
+        return std::nullopt;
+    }
+    const CRegionInfo& info = m_Placement.Stored();
+    const ChangeFlags changes = std::exchange(m_Shown.Changes(), ChangeFlags::All(false));
+    return CRenderRegionInfo{.FifoId = m_FifoId,
+                             .z = info.z,
+                             .x0 = info.x0,
+                             .y0 = info.y0,
+                             .x1 = info.x1,
+                             .y1 = info.y1,
+                             .Alfa0 = m_Shown.Alfas()[0],
+                             .Alfa1 = m_Shown.Alfas()[1],
+                             .Changed = redraw || changes.m_bChanged ? 1 : 0,
+                             .ShotChanged = redraw || changes.m_bPictureChanged ? 1 : 0,
+                             .AlfaChanged = redraw || changes.m_bAlfaChanged ? 1 : 0,
+                             .DataType = picture.m_nShotDataType,
+                             .dx = picture.m_nShotDX,
+                             .dy = picture.m_nShotDY,
+                             .cb = picture.m_nShotBytes,
+                             .LineBytes = static_cast<LONG>(picture.Bytes(picture.m_nShotDX)),
+                             .Reserved = 0,
+                             .Field0 = picture.m_pField0};
+}
+
+// Whoever takes the picture for the region's size must never read past a smaller shot. So even when the board has
+// switched expansion off, such a shot is padded, in the corner where it would have been read.
+PictureView CRegion::PictureFor(Size size, bool asBgra) {
+    if (m_Shown.Picture().Holds(size) && !asBgra) {
+        return m_Shown.Picture();
+    }
+    return m_Shown.ExpandShotToRegion(m_Target.image, size, ExpandsShots() ? Anchor::kCentre : Anchor::kTopLeft);
+}
+
+bool CRegion::ExpandsShots() const {
+    return !m_Target.properties.IsOn(ZelServerTargetProperty_NoShotExpansion);
+}
+
+}  // namespace zeltv

@@ -1,0 +1,54 @@
+#include "server/region/region_list.h"
+
+#include <algorithm>
+
+namespace zeltv {
+
+void CRegionList::DetachRegion(CRegion& region) {
+    region.Disconnect();
+    std::erase_if(m_Regions, [&](const auto& listed) { return listed.get() == &region; });
+    m_Plan.Invalidate();
+}
+
+CRegion* CRegionList::FindRegionById(const CTitleFifoId& id) const {
+    const auto found = std::ranges::find(m_Regions, id, &CRegion::FifoId);
+    return found != m_Regions.end() ? found->get() : nullptr;
+}
+
+bool CRegionList::HasOtherAtDepth(const CRegion& region, LONG z) const {
+    return std::ranges::any_of(
+        m_Regions, [&](const auto& other) { return other.get() != &region && other->Placement().Stored().z == z; });
+}
+
+void CRegionList::RefreshPlan() {
+    if (m_Plan.IsOutdated()) {
+        CCompositionPlan::Layers layers;
+        for (const auto& region : m_Regions) {
+            if (auto layer = region->PlaceLayer()) {
+                layers.push_back(std::move(layer));
+            }
+        }
+        m_Plan.RebuildCompositionPlan(std::move(layers));
+    }
+    for (const auto& region : m_Regions) {
+        region->FillLayer();
+    }
+    m_Plan.UpdateLayers();
+}
+
+std::span<CRenderRegionInfo> CRegionList::TakeRenderRecords(bool redraw) {
+    m_RenderRecords.clear();
+    // Before any region gives up its changes.
+    m_RenderRecords.reserve(m_Regions.size());
+    for (const auto& region : m_Regions) {
+        if (const auto record = region->TakeRenderRecord(redraw)) {
+            m_RenderRecords.push_back(*record);
+        }
+    }
+    std::ranges::sort(m_RenderRecords, {}, &CRenderRegionInfo::z);
+    // The plan has not seen those changes.
+    m_Plan.SetFullRedraw(true);
+    return m_RenderRecords;
+}
+
+}  // namespace zeltv

@@ -1,0 +1,148 @@
+#include "server/region/server_region.h"
+
+namespace zeltv {
+
+CZelTitleServerRegion::CZelTitleServerRegion(const CRegionAccess& access, const RegionSurroundings& target,
+                                             CNameRegistry& names)
+    : CRegionSoundRequests(access, target.soundFormat),
+      CRegionCustomDataRequests(access, target.customDataTypes),
+      m_Access(access),
+      m_Names(names) {}
+
+void CZelTitleServerRegion::FinalRelease() {
+    m_Access.UnderTargetLock([&](CRegion& region) {
+        if (region.Naming().m_bHeldByName) {
+            region.Abandon();
+        } else {
+            m_Names.ReleaseServerResources(region);
+        }
+        return S_OK;
+    });
+}
+
+STDMETHODIMP CZelTitleServerRegion::SetParameters(CZelTitleRegionPlacementFlds flds,
+                                                  CZelTitleRegionPlacementFlds* prtflds, CRegionInfo* pRegionInfo) {
+    return m_Access.UnderTargetLock([&](CRegion& region) {
+        if (zel::AnyNull(prtflds, pRegionInfo)) {
+            return E_POINTER;
+        }
+        ULONG refused = 0;
+        const HRESULT result = region.SetParameters(flds, *pRegionInfo, &refused);
+        *prtflds = static_cast<CZelTitleRegionPlacementFlds>(refused);
+        return result;
+    });
+}
+
+STDMETHODIMP CZelTitleServerRegion::GetParameters(CRegionInfo* pRegionInfo) {
+    return m_Access.UnderTargetLock([&](CRegion& region) { return zel::Answer(pRegionInfo, region.GetParameters()); });
+}
+
+STDMETHODIMP CZelTitleServerRegion::SetActive(LONG Active, LONG Running, LONG AtShot) {
+    return m_Access.UnderTargetLock([&](CRegion& region) { return region.SetActive(Active, Running, AtShot); });
+}
+
+STDMETHODIMP CZelTitleServerRegion::GetActive(LONG* pActive, LONG* pRunning) {
+    return m_Access.UnderRegionLock([&](CRegion& region) {
+        if (zel::AnyNull(pActive, pRunning)) {
+            return E_POINTER;
+        }
+        *pActive = region.Placement().Active();
+        *pRunning = region.Placement().Running();
+        return S_OK;
+    });
+}
+
+STDMETHODIMP CZelTitleServerRegion::FlushShots(LONG UntilShot) {
+    return m_Access.UnderTargetLock([&](CRegion& region) { return region.FlushShots(UntilShot); });
+}
+
+STDMETHODIMP CZelTitleServerRegion::FlushAllShots() {
+    return m_Access.UnderTargetLock([](CRegion& region) { return region.FlushAllShots(); });
+}
+
+STDMETHODIMP CZelTitleServerRegion::KeepPictureAlive(signed char KeepAlive, LONG AtShot) {
+    return m_Access.UnderTargetLock([&](CRegion& region) {
+        CNamedRegionSavedState* record = m_Names.RecordOf(region);
+        return record != nullptr ? m_Names.KeepPictureAlive(*record, KeepAlive != 0, AtShot) : E_ACCESSDENIED;
+    });
+}
+
+STDMETHODIMP CZelTitleServerRegion::ResetRegion() {
+    return m_Access.UnderTargetLock([&](CRegion& region) {
+        if (!region.Naming().m_bHeldByName) {
+            m_Names.SetTitleRegionName(region, nullptr);
+            region.ResetRegion();
+        }
+        return S_OK;
+    });
+}
+
+STDMETHODIMP CZelTitleServerRegion::SetBackground(BSTR Name, LONG z, ULONG BackgroundRegionFlags) {
+    return m_Access.UnderTargetLock(
+        [&](CRegion& region) { return m_Names.SetBackground(region, Name, z, BackgroundRegionFlags); });
+}
+
+STDMETHODIMP CZelTitleServerRegion::SetSignalState(CZelTitleRegionSignalQuality SignalQuality, ULONG TimeoutInFrames) {
+    return m_Access.UnderTargetLock([&](CRegion& region) {
+        if (static_cast<ULONG>(SignalQuality) > ZelTitleRegionSignalState_Good) {
+            return E_INVALIDARG;
+        }
+        region.SetSignalState(SignalQuality, TimeoutInFrames);
+        return S_OK;
+    });
+}
+
+STDMETHODIMP CZelTitleServerRegion::GetSecondaryVolume(double* pVolume) {
+    return m_Access.UnderTargetLock([&](CRegion& region) { return zel::Answer(pVolume, region.SecondaryVolume()); });
+}
+
+STDMETHODIMP CZelTitleServerRegion::SetTitleRegionName(BSTR Name) {
+    return m_Access.UnderTargetLock([&](CRegion& region) { return m_Names.SetTitleRegionName(region, Name); });
+}
+
+STDMETHODIMP CZelTitleServerRegion::GetTitleRegionName(BSTR* pName) {
+    return m_Access.UnderTargetLock([&](CRegion& region) { return region.Naming().m_bstrName.CopyTo(pName); });
+}
+
+STDMETHODIMP CZelTitleServerRegion::SetTitleRegionProperty(CZelTitleRegionProperty PropertyIndex, LONGLONG Val) {
+    if (PropertyIndex != ZelTitleRegionProperty_CustomDataSource) {
+        return E_INVALIDARG;
+    }
+    m_Access.Region().SetCustomDataSource(Val != 0);
+    return S_OK;
+}
+
+STDMETHODIMP CZelTitleServerRegion::GetTitleRegionProperty(CZelTitleRegionProperty PropertyIndex, LONGLONG* pVal) {
+    if (PropertyIndex != ZelTitleRegionProperty_CustomDataSource) {
+        return E_INVALIDARG;
+    }
+    return zel::Answer(pVal, m_Access.Region().IsCustomDataSource());
+}
+
+STDMETHODIMP CZelTitleServerRegion::GetPreviewShot(LONG dx, LONG dy, CTitleShotDataType DataType, LONG cb, BYTE* Buff) {
+    return m_Access.UnderTargetLock(
+        [&](CRegion& region) { return region.GetPreviewShot({dx, dy}, DataType, cb, Buff); });
+}
+
+STDMETHODIMP CZelTitleServerRegion::GetSoundLevels(LONG MaxLevelsNmb, LONG* pRtLevelsNmb, LONG* pChannelsNmb,
+                                                   LONG* pLevelsShot, double* pLevels) {
+    return m_Access.UnderTargetLock([&](CRegion& region) {
+        if (zel::AnyNull(pRtLevelsNmb, pChannelsNmb, pLevelsShot, pLevels)) {
+            return E_POINTER;
+        }
+        *pRtLevelsNmb = *pChannelsNmb = *pLevelsShot = 0;
+        return region.WithSound([&](CRegionSound& sound) {
+            return sound.Channel(0)->GetLevels(MaxLevelsNmb, pRtLevelsNmb, pChannelsNmb, pLevelsShot, pLevels,
+                                               region.SoundInput(0));
+        });
+    });
+}
+
+STDMETHODIMP CZelTitleServerRegion::SetNoWaitShot(signed char NoWait) {
+    return m_Access.UnderRegionLock([&](CRegion& region) {
+        region.SetNoWaitShot(NoWait != 0);
+        return S_OK;
+    });
+}
+
+}  // namespace zeltv
