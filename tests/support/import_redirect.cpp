@@ -26,7 +26,7 @@ void** CImportRedirect::FindSlot(const wchar_t* dll, const char* function) {
     return nullptr;
 }
 
-void* CImportRedirect::Exchange(void* function) const {
+void* CRedirect::Exchange(void* function) const {
     if (m_pSlot == nullptr) {
         return nullptr;
     }

@@ -2,27 +2,42 @@
 
 #include <windows.h>
 
+#include <objbase.h>
+
 namespace zeltest {
 
-// While it lives, a loaded DLL's calls of one imported function go to a replacement. A DLL that does not import the
-// function is left as it is.
-class CImportRedirect {
+// While it lives, one entry of a table of functions, if there is one, holds a replacement.
+class CRedirect {
 public:
-    template <class Function>
-    CImportRedirect(const wchar_t* dll, const char* function, Function* replacement)
-        : m_pSlot(FindSlot(dll, function)) {
-        m_pOriginal = Exchange(reinterpret_cast<void*>(replacement));
-    }
-    CImportRedirect(const CImportRedirect&) = delete;
-    CImportRedirect& operator=(const CImportRedirect&) = delete;
-    ~CImportRedirect() { Exchange(m_pOriginal); }
+    CRedirect(void** slot, void* replacement) : m_pSlot(slot), m_pOriginal(Exchange(replacement)) {}
+    CRedirect(const CRedirect&) = delete;
+    CRedirect& operator=(const CRedirect&) = delete;
+    ~CRedirect() { Exchange(m_pOriginal); }
 
 private:
-    static void** FindSlot(const wchar_t* dll, const char* function);
     void* Exchange(void* function) const;
 
     void** m_pSlot;
-    void* m_pOriginal = nullptr;
+    void* m_pOriginal;
+};
+
+// Redirects a loaded DLL's calls of one imported function. A DLL that does not import the function is left as it is.
+class CImportRedirect : CRedirect {
+public:
+    template <class Function>
+    CImportRedirect(const wchar_t* dll, const char* function, Function* replacement)
+        : CRedirect(FindSlot(dll, function), reinterpret_cast<void*>(replacement)) {}
+
+private:
+    static void** FindSlot(const wchar_t* dll, const char* function);
+};
+
+// Redirects one method, given by its position, of every object of this object's class.
+class CMethodRedirect : CRedirect {
+public:
+    template <class Function>
+    CMethodRedirect(IUnknown* object, int position, Function* replacement)
+        : CRedirect(*reinterpret_cast<void***>(object) + position, reinterpret_cast<void*>(replacement)) {}
 };
 
 }  // namespace zeltest

@@ -1,0 +1,127 @@
+#include <array>
+#include <thread>
+
+#include "tests/support/callback_listener.h"
+#include "tests/support/child_process.h"
+
+namespace zeltest {
+namespace {
+
+std::string ToText(CLSID clsid) {
+    return zel::GuidToString(clsid);
+}
+
+CLSID ToClsid(const std::string& text) {
+    CLSID clsid{};
+    Require(CLSIDFromString(std::wstring(text.begin(), text.end()).c_str(), &clsid), "CLSIDFromString");
+    return clsid;
+}
+
+// Sends the class of its target manager, then renders a frame for each message and replies with the blue of its first
+// pixel. With an argument, it publishes its target in the Running Object Table.
+const CChildRole kServingBoard("serving-board", [](CChannel& parent, const Arguments& published) {
+    Board board;
+    board.SetSound();
+    board.SetProperty(ZelServerTargetProperty_EnableROTRegistration, published.empty() ? 0 : 1);
+    parent.Send(ToText(board.Publish()));
+    while (!parent.Receive().empty()) {
+        parent.Send(std::to_string(board.Render().At(0, 0).b));
+    }
+});
+
+int BlueOfNextFrame(CChildProcess& board) {
+    board.Channel().Send("render");
+    return std::stoi(board.Channel().Receive());
+}
+
+TEST(Clients, ReachABoardThatIsPublishedInTheRunningObjectTable) {
+    CChildProcess board(kServingBoard, {"published"});
+    const Client client(ToClsid(board.Channel().Receive()));
+    const Region region = client.AddRegion({0, 0, 4, 4}, 1);
+    for (const uint8_t blue : {10, 20, 30, 40, 50, 60, 70, 80}) {
+        ASSERT_OK(region.AddShot(Picture::Solid(4, 4, {blue, 0, 0, 255})));
+        EXPECT_EQ(BlueOfNextFrame(board), blue);
+    }
+}
+
+TEST(Clients, ThatConnectInASingleThreadedApartmentServeOtherThreads) {
+    CChildProcess board(kServingBoard);
+    const CLSID manager = ToClsid(board.Channel().Receive());
+    std::thread([&] {
+        ASSERT_OK(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+        {
+            const Client client(manager);
+            const Region region = client.AddRegion({0, 0, 4, 4}, 1);
+            std::thread([&] {
+                const zel::COsThreadComScope apartment(zel::ThreadPriorityMode::kNormal, false, 0);
+                region.Show(Picture::Solid(4, 4, kBlue));
+                EXPECT_EQ(BlueOfNextFrame(board), 255);
+                const Region cover = client.AddRegion({0, 0, 4, 4}, 2);
+                cover.Show(Picture::Solid(4, 4, kRed));
+                EXPECT_EQ(BlueOfNextFrame(board), 0);
+            }).join();
+        }
+        CoUninitialize();
+    }).join();
+}
+
+TEST(Clients, OutliveTheirBoardAndStillReadThePlacementFromSharedMemory) {
+    CChildProcess board(kServingBoard);
+    const Client client(ToClsid(board.Channel().Receive()));
+    const Region region = client.AddRegion({2, 4, 6, 8}, 1);
+    board.Kill();
+
+    CTargetParams params{};
+    EXPECT_TRUE(FAILED(client.Target()->GetTargetParams(&params)));
+    EXPECT_TRUE(FAILED(region->SetActive(0, 0, 0)));
+    EXPECT_EQ(RectOf(region.Placement()), (Rect{2, 4, 6, 8}));
+}
+
+// Plays 48 bytes of sound from shot 10 on in a region named "Cam", and says so. Then it queues a shot for each message
+// and replies whether the callback component has been loaded, until it is told to play on.
+const CChildRole kCameraPlayer("camera-player", [](CChannel& parent, const Arguments& arguments) {
+    const Client client(ToClsid(arguments.at(0)));
+    const Region region = client.AddRegion({0, 0, 4, 4}, 1);
+    region.Name(L"Cam");
+    const auto sound = region.As<IZelTitleRegionSound>();
+    std::array<BYTE, 8> samples{1, 2, 3, 4, 5, 6, 7, 8};
+    ULONG added = 0;
+    ASSERT_OK(sound->CreateSoundFifo(4));
+    ASSERT_OK(sound->SetSoundShot(10));
+    ASSERT_OK(sound->AddSound(8, samples.data(), &added, 0));
+    ASSERT_OK(sound->AddSilence(40));
+    parent.Send("playing");
+
+    while (parent.Receive() == "shot") {
+        region.Show(Picture::Solid(4, 4, kRed));
+        parent.Send(GetModuleHandleW(L"ReportingCallback.dll") != nullptr ? "loaded" : "not yet");
+    }
+    ASSERT_OK(sound->AddSound(4, &samples[4], &added, 0));
+});
+
+TEST(Clients, HearFromTheCallbackComponentThatAnotherClientsRegionRunsForThem) {
+    CChildProcess board(kServingBoard);
+    const std::string manager = board.Channel().Receive();
+    CChildProcess player(kCameraPlayer, {manager});
+    ASSERT_EQ(player.Channel().Receive(), "playing");
+
+    const Client registrant(ToClsid(manager));
+    zel::ObjectPtr<CCallbackListener> listener;
+    ASSERT_OK(zel::CreateObject(listener));
+    listener->Register(registrant, L"Cam", NamedRegionCallbackType_Sound, L"meter");
+    EXPECT_TRUE(WaitUntil([&] {
+        BlueOfNextFrame(board);
+        player.Channel().Send("shot");
+        return player.Channel().Receive() != "not yet";
+    }));
+    player.Channel().Send("play on");
+    EXPECT_EQ(player.Wait(), 0U);
+
+    EXPECT_EQ(listener->Take(), (Events{"meter: init Cam", "meter: shot 10", "meter: silence 48",
+                                        "meter: sound bytes 4 5 8", "meter: released"}));
+    EXPECT_EQ(GetModuleHandleW(L"ReportingCallback.dll"), nullptr);
+    listener->UnregisterClass();
+}
+
+}  // namespace
+}  // namespace zeltest
