@@ -11,8 +11,7 @@ namespace zeltv {
 template <class Element, class Step>
 void WalkForward(const std::vector<std::shared_ptr<Element>>& list, Step step) {
     for (size_t i = 0; i < list.size(); ++i) {
-        const std::shared_ptr<Element> element = list[i];
-        step(*element);
+        step(*std::shared_ptr<Element>(list[i]));
     }
 }
 
@@ -20,8 +19,7 @@ void WalkForward(const std::vector<std::shared_ptr<Element>>& list, Step step) {
 template <class Element, class Step>
 void WalkBackward(const std::vector<std::shared_ptr<Element>>& list, Step step) {
     for (size_t left = list.size(); left > 0; left = std::min(left - 1, list.size())) {
-        const std::shared_ptr<Element> element = list[left - 1];
-        step(*element);
+        step(*std::shared_ptr<Element>(list[left - 1]));
     }
 }
 
