@@ -38,9 +38,7 @@ void CRegion::Disconnect() {
     m_Queue.Close();
     m_Publisher.Close();
     m_CustomData.Reset();
-    if (!m_bMixing) {
-        m_Sound.Reset();
-    }
+    m_Sound.Reset();
     m_pOwner.Release();
     m_pTarget.Release();
 }

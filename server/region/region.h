@@ -152,7 +152,6 @@ private:
 
     std::array<LONG, kSoundIndexCount> m_nSoundInput{kAllChannelsInput, kAllChannelsInput};
     CRegionSound m_Sound;
-    bool m_bMixing = false;
     CCustomDataQueues m_CustomData;
 };
 

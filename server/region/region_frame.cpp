@@ -92,15 +92,9 @@ bool CRegion::IsReady(ULONG soundBytes) {
 void CRegion::MixSound(CSoundBlocks& blocks, const ShotSound& shot) {
     const std::lock_guard lock(m_Lock);
     const auto capture = m_Naming.m_pCaptureCallback;
-    // The capture callback runs in the middle of the mix. If it disconnects the region, the channels go afterwards.
-    m_bMixing = true;
     blocks.MixRegion(
         shot, m_Sound,
         {m_Placement.IsPlaying(), m_Naming.m_bSelectedSource, SecondaryVolume(), m_nSoundInput, capture.Get()});
-    m_bMixing = false;
-    if (!IsConnected()) {
-        m_Sound.Reset();
-    }
 }
 
 std::optional<CRegionCustomDataItem> CRegion::TakeCustomData(LONG type, LONG language) {

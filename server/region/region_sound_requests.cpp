@@ -36,6 +36,19 @@ HRESULT CRegionSoundRequests::OnAllChannels(Method method, Arguments... argument
     });
 }
 
+HRESULT CRegionSoundRequests::AddWhatFits(LONG index, ULONG cb, const BYTE* buffer, ULONG* pAdded) const {
+    for (ULONG done = 0;; done += std::exchange(*pAdded, 0)) {
+        const HRESULT result = OnChannel(index, &CRegionSoundChannel::AddSound, cb - done, buffer + done, pAdded);
+        ZEL_RETURN_IF_FAILED(result);
+        if (result == S_OK) {
+            *pAdded += done;
+            return S_OK;
+        }
+        // The lock is not fair: without a pause, a frame that waits for it would lose it to the next slice.
+        Sleep(1);
+    }
+}
+
 STDMETHODIMP CRegionSoundRequests::CreateSoundFifo(LONG TimeInShots) {
     return CreateSoundFifo(0, TimeInShots);
 }
@@ -78,7 +91,12 @@ STDMETHODIMP CRegionSoundRequests::AproximateVolume(LONG ShotNumber, double newV
 }
 
 STDMETHODIMP CRegionSoundRequests::CreateSoundFifo(LONG Index, LONG TimeInShots) {
-    return OnChannel(Index, &CRegionSoundChannel::CreateSoundFifo, TimeInShots);
+    ULONG size = 0;
+    ZEL_RETURN_IF_NOT_OK(OnChannel(Index, &CRegionSoundChannel::SizeSoundFifo, TimeInShots, &size));
+    // No lock is held here: making a large ring resident takes longer than a frame.
+    RingMemory memory;
+    ZEL_RETURN_IF_NOT_OK(AllocateRingMemory(size, memory));
+    return OnChannel(Index, &CRegionSoundChannel::AttachSoundFifo, &memory);
 }
 
 STDMETHODIMP CRegionSoundRequests::SetSoundShot(LONG Index, LONG ShotNumber) {
@@ -86,7 +104,7 @@ STDMETHODIMP CRegionSoundRequests::SetSoundShot(LONG Index, LONG ShotNumber) {
 }
 
 STDMETHODIMP CRegionSoundRequests::AddSound(LONG Index, ULONG cb, BYTE* Buff, ULONG* added_cb, LONG Timeout) {
-    ZEL_RETURN_IF_NOT_OK(OnChannel(Index, &CRegionSoundChannel::AddSound, cb, Buff, added_cb));
+    ZEL_RETURN_IF_NOT_OK(AddWhatFits(Index, cb, Buff, added_cb));
     if (*added_cb == cb) {
         return S_OK;
     }
@@ -95,7 +113,7 @@ STDMETHODIMP CRegionSoundRequests::AddSound(LONG Index, ULONG cb, BYTE* Buff, UL
     if (Timeout > 0) {
         Sleep(Timeout);
     }
-    ZEL_RETURN_IF_NOT_OK(OnChannel(Index, &CRegionSoundChannel::AddSound, cb - first, Buff + first, added_cb));
+    ZEL_RETURN_IF_NOT_OK(AddWhatFits(Index, cb - first, Buff + first, added_cb));
     *added_cb += first;
     return S_OK;
 }

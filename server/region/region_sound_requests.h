@@ -43,6 +43,7 @@ private:
     HRESULT OnChannel(LONG index, Method method, Arguments... arguments) const;
     template <class Method, class... Arguments>
     HRESULT OnAllChannels(Method method, Arguments... arguments) const;
+    HRESULT AddWhatFits(LONG index, ULONG cb, const BYTE* buffer, ULONG* pAdded) const;
 
     CRegionAccess m_Access;
     const CSoundFormat& m_Format;

@@ -12,6 +12,7 @@ namespace zeltv {
 namespace {
 
 constexpr double kInstantSeconds = 1e-6;
+constexpr int64_t kSliceBytes = 1 << 20;
 
 HRESULT CheckSoundIndex(int k) {
     return k >= 0 && k < kSoundIndexCount ? S_OK : E_INVALIDARG;
@@ -19,18 +20,20 @@ HRESULT CheckSoundIndex(int k) {
 
 }  // namespace
 
-HRESULT CRegionSoundChannel::CreateSoundFifo(LONG timeInShots) {
+HRESULT CRegionSoundChannel::SizeSoundFifo(LONG timeInShots, ULONG* pSize) const {
     if (m_Ring.HasMemory()) {
         return E_ACCESSDENIED;
     }
     const CSoundTargetParamsM params = m_pFormat->Params();
     const int64_t size = FramesInShots(params, timeInShots) * params.m_SampleSize;
-    if (size < 1 || size > std::numeric_limits<LONG>::max()) {
-        return E_INVALIDARG;
+    return size >= 1 && size <= std::numeric_limits<LONG>::max() ? zel::Answer(pSize, size) : E_INVALIDARG;
+}
+
+HRESULT CRegionSoundChannel::AttachSoundFifo(RingMemory* pMemory) {
+    if (m_Ring.HasMemory()) {
+        return E_ACCESSDENIED;
     }
-    RingMemory memory;
-    ZEL_RETURN_IF_NOT_OK(AllocateRingMemory(static_cast<ULONG>(size), memory));
-    m_Ring.SetMemory(std::move(memory));
+    m_Ring.SetMemory(std::move(*pMemory));
     return S_OK;
 }
 
@@ -56,10 +59,12 @@ HRESULT CRegionSoundChannel::AddSound(ULONG cb, const BYTE* buffer, ULONG* pAdde
     const SoundLayout layout = FollowFormat();
     int64_t frames = 0;
     ZEL_RETURN_IF_NOT_OK(CountClientFrames(layout, cb, frames));
-    frames = std::min(frames, m_Ring.FreeFrames());
+    const int64_t fitting = std::min(frames, m_Ring.FreeFrames());
+    const int64_t taken = std::min(fitting, 1 + kSliceBytes / layout.frameBytes);
     return zel::Guarded([&] {
-        m_Ring.Write(buffer, frames, ClientFrameBytes(layout));
-        return zel::Answer(pAdded, frames * ClientFrameBytes(layout));
+        m_Ring.Write(buffer, taken, ClientFrameBytes(layout));
+        *pAdded = static_cast<ULONG>(taken * ClientFrameBytes(layout));
+        return taken == fitting ? S_OK : S_FALSE;
     });
 }
 

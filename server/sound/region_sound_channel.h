@@ -23,9 +23,12 @@ class CRegionSoundChannel {
 public:
     explicit CRegionSoundChannel(const CSoundFormat& format) : m_pFormat(&format) {}
 
-    HRESULT CreateSoundFifo(LONG timeInShots);
+    // A ring is made in two steps, so that its memory can be fetched between them without the region's lock.
+    HRESULT SizeSoundFifo(LONG timeInShots, ULONG* pSize) const;
+    HRESULT AttachSoundFifo(RingMemory* pMemory);
     HRESULT SetSoundShot(LONG shotNumber);
-    // Takes as much as fits.
+    // Takes as much as fits. So that no frame waits for a long copy, it stops after a slice and answers S_FALSE: the
+    // caller lets go of the lock and offers the rest.
     HRESULT AddSound(ULONG cb, const BYTE* buffer, ULONG* pAdded);
     HRESULT AddSilence(ULONG cb);
     HRESULT GetSoundFreeSpace(ULONG* pFreeSpace);
