@@ -11,12 +11,6 @@ std::string ToText(CLSID clsid) {
     return zel::GuidToString(clsid);
 }
 
-CLSID ToClsid(const std::string& text) {
-    CLSID clsid{};
-    Require(CLSIDFromString(std::wstring(text.begin(), text.end()).c_str(), &clsid), "CLSIDFromString");
-    return clsid;
-}
-
 // Sends the class of its target manager, then renders a frame for each message and replies with the blue of its first
 // pixel. With an argument, it publishes its target in the Running Object Table.
 const CChildRole kServingBoard("serving-board", [](CChannel& parent, const Arguments& published) {

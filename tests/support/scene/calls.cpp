@@ -13,6 +13,12 @@ void Require(HRESULT result, const char* call) {
     }
 }
 
+CLSID ToClsid(std::string_view text) {
+    CLSID clsid{};
+    Require(CLSIDFromString(std::wstring(text.begin(), text.end()).c_str(), &clsid), "CLSIDFromString");
+    return clsid;
+}
+
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {

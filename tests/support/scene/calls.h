@@ -29,6 +29,9 @@ zel::ZelComPtr<Interface> Create(REFCLSID clsid) {
     return object;
 }
 
+// Reads a class identifier that a test has passed to its child as text.
+CLSID ToClsid(std::string_view text);
+
 // A string argument that lasts until the end of the statement: names->SetMute(Bstr(L"logo"), 1).
 class Bstr {
 public:
