@@ -12,6 +12,7 @@ function(zel_import_headers name)
     target_include_directories(${name} SYSTEM INTERFACE "${root}")
 endfunction()
 
+zel_import_headers(stb)
 zel_import_headers(fmt)
 target_compile_definitions(fmt INTERFACE FMT_HEADER_ONLY)
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "examples/common/calls.h"
+
+namespace example {
+
+// A region's sound: a steady tone in each of the target's languages, each an octave above the one before.
+class CTones {
+public:
+    CTones(IZelTitleSoundTarget& target, IZelTitleRegion& region, LONG queuedShots);
+
+    // Queues the sound of the local shots before this one, as far as it is not queued yet.
+    void FeedUntil(LONG shot);
+
+private:
+    zel::ZelComPtr<IZelTitleRegionSoundLng> m_pSound;
+    CSoundTargetParams m_Format{};
+    LONG m_nLanguages = 0;
+    LONGLONG m_nNextSample = 0;
+};
+
+}  // namespace example
