@@ -148,6 +148,9 @@ std::optional<CRenderRegionInfo> CRegion::TakeRenderRecord(bool redraw) {
     }
     const CRegionInfo& info = m_Placement.Stored();
     const ChangeFlags changes = std::exchange(m_Shown.Changes(), ChangeFlags::All(false));
+    // Only the sign tells the board that the lines run backwards from the first; without it, it would read past the
+    // shot.
+    const auto lineBytes = static_cast<LONG>(picture.Bytes(picture.m_nShotDX));
     return CRenderRegionInfo{.FifoId = m_FifoId,
                              .z = info.z,
                              .x0 = info.x0,
@@ -163,7 +166,7 @@ std::optional<CRenderRegionInfo> CRegion::TakeRenderRecord(bool redraw) {
                              .dx = picture.m_nShotDX,
                              .dy = picture.m_nShotDY,
                              .cb = picture.m_nShotBytes,
-                             .LineBytes = static_cast<LONG>(picture.Bytes(picture.m_nShotDX)),
+                             .LineBytes = picture.m_nFieldStride < 0 ? -lineBytes : lineBytes,
                              .Reserved = 0,
                              .Field0 = picture.m_pField0};
 }
