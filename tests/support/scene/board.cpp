@@ -143,7 +143,13 @@ const Picture& Board::RenderFrames(int frames) {
 }
 
 HRESULT Board::CallFrame() {
-    m_pHelper->BeginFrame(m_Format.width, m_Format.height);
+    // A picture that is passed through has the device's size.
+    if (Settings().offered.contains(Helper::kPassThrough) && !Settings().offered.contains(Helper::kCells)) {
+        m_pHelper->BeginFrame(Property(ZelServerTargetProperty_RealDeviceDX),
+                              Property(ZelServerTargetProperty_RealDeviceDY));
+    } else {
+        m_pHelper->BeginFrame(m_Format.width, m_Format.height);
+    }
     return Settings().offered.contains(Helper::kRegionList) ? m_pTarget->RenderShot2(RenderHelper(), 0)
                                                             : m_pTarget->RenderShot(RenderHelper());
 }

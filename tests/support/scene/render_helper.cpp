@@ -15,7 +15,6 @@ bool AnswerIfOffered(CRenderHelper& helper, Helper which, REFIID riid, void** pp
     return helper.Settings().offered.contains(which) && zel::InterfaceList<Interface>::Find(helper, riid, ppv);
 }
 
-// A record does not say which way its lines run, so this board cannot show the bottom-up types.
 Layer LayerOf(const CRenderRegionInfo& record) {
     const Picture shot = DecodeFields(record.Field0, record.Field0 + record.LineBytes, 2 * record.LineBytes,
                                       record.DataType, record.dx, record.dy);
