@@ -28,7 +28,15 @@ function(zel_add_idl_header idl header)
     add_dependencies(zel_interfaces ${stem}_header)
 endfunction()
 
-function(zel_add_idl_proxy name idl header)
+# An identifier as IDL writes it, as the initializer of a GUID.
+function(zel_guid_initializer out uuid)
+    string(REGEX MATCH "^(........)-(....)-(....)-(....)-(............)$" matched "${uuid}")
+    set(words "0x${CMAKE_MATCH_1},0x${CMAKE_MATCH_2},0x${CMAKE_MATCH_3}")
+    string(REGEX REPLACE "(..)" "0x\\1," bytes "${CMAKE_MATCH_4}${CMAKE_MATCH_5}")
+    set(${out} "{${words},{${bytes}}}" PARENT_SCOPE)
+endfunction()
+
+function(zel_add_idl_proxy name class idl header)
     cmake_path(GET header STEM stem)
     set(proxy "${CMAKE_CURRENT_BINARY_DIR}/${stem}_p.c")
     set(dlldata "${CMAKE_CURRENT_BINARY_DIR}/${stem}_dlldata.c")
@@ -37,22 +45,25 @@ function(zel_add_idl_proxy name idl header)
 
     add_library(${name} STATIC "${proxy}" "${dlldata}" ${ARGN})
     target_link_libraries(${name} PUBLIC zel_interfaces rpcrt4 oleaut32 ole32 uuid)
-    target_compile_definitions(${name} PRIVATE ENTRY_PREFIX=Proxy REGISTER_PROXY_DLL)
+    zel_guid_initializer(clsid ${class})
+    set_source_files_properties("${dlldata}" PROPERTIES
+        COMPILE_DEFINITIONS "ENTRY_PREFIX=Proxy;REGISTER_PROXY_DLL;PROXY_CLSID_IS=${clsid}")
     target_compile_options(${name} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${ZEL_WARNINGS}>")
     set_source_files_properties("${proxy}" PROPERTIES
         COMPILE_OPTIONS "-include;${CMAKE_CURRENT_FUNCTION_LIST_DIR}/proxy_prelude.h")
 endfunction()
 
-# zel_add_idl(<file> HEADER <name> [PROXY <target> [PROXY_SOURCES <file>...]])
+# zel_add_idl(<file> HEADER <name> [PROXY <target> PROXY_CLASS <uuid> [PROXY_SOURCES <file>...]])
 #
 # The header becomes part of zel_interfaces. It needs nothing linked, and may import types.idl. PROXY names a static
 # library for a DLL to merge (see interfaces/merged_proxy.h); PROXY_SOURCES define the twins of its IN_PROCESS_ONLY
-# methods.
+# methods. PROXY_CLASS is its class identifier, which would otherwise be that of whichever interface the compiler puts
+# first, and so change when one is added.
 function(zel_add_idl idl)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "HEADER;PROXY" "PROXY_SOURCES")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "HEADER;PROXY;PROXY_CLASS" "PROXY_SOURCES")
     zel_add_idl_header(${idl} ${arg_HEADER})
     if(arg_PROXY)
-        zel_add_idl_proxy(${arg_PROXY} ${idl} ${arg_HEADER} ${arg_PROXY_SOURCES})
+        zel_add_idl_proxy(${arg_PROXY} ${arg_PROXY_CLASS} ${idl} ${arg_HEADER} ${arg_PROXY_SOURCES})
     endif()
 endfunction()
 

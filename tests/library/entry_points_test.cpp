@@ -60,6 +60,7 @@ TEST_F(EntryPoints, ServeTheProxyAndNoClassThatTheLibraryMakesForItself) {
     CLSID proxyClass{};
     zel::ZelComPtr<IUnknown> factory;
     ASSERT_OK(CoGetPSClsid(IID_IZelTitleServerRegion, &proxyClass));
+    EXPECT_EQ(zel::GuidToString(proxyClass), "{4D1D840D-CAED-5B3B-B304-E07A03567DEB}");
     EXPECT_OK(getClassObject(proxyClass, IID_IPSFactoryBuffer, factory.PutVoid()));
 
     for (const CLSID& clsid : {CLSID_ZelTitleRegion, CLSID_ZelTitleServerRegion, CLSID_TitleServerTargetROTHolder,
