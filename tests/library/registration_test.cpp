@@ -15,10 +15,8 @@
 #include "interfaces/title_interfaces.h"
 #include "tests/library/library_file.h"
 #include "tests/support/child_process.h"
+#include "tests/support/import_redirect.h"
 #include "tests/support/results.h"
-
-extern decltype(&RegDeleteKeyA) importedDeleteKey asm("__imp_RegDeleteKeyA");
-extern decltype(&RegSetValueExA) importedSetValue asm("__imp_RegSetValueExA");
 
 namespace zeltest {
 namespace {
@@ -62,6 +60,21 @@ Snapshot Read(const std::vector<std::string>& paths) {
     return snapshot;
 }
 
+std::string ClassKey(const CLSID& clsid) {
+    return "CLSID\\" + zel::GuidToString(clsid);
+}
+
+// All that the registry is to hold for a class.
+Snapshot RegisteredClass(const CLSID& clsid, const std::string& name, const std::filesystem::path& module) {
+    const std::string key = ClassKey(clsid);
+    const std::string server = key + "\\InprocServer32";
+    return {{key, ""},
+            {key + "@", name + " Class"},
+            {server, ""},
+            {server + "@", module.generic_string()},
+            {server + "@ThreadingModel", "Both"}};
+}
+
 DWORD RunRegsvr32(const std::wstring& options) {
     return CChildProcess(L"regsvr32 /s " + options + L" \"" + LibraryPath().native() + L"\"").Wait();
 }
@@ -102,6 +115,13 @@ TEST(SerialRegistration, Regsvr32RegistersTheLibraryAndRemovesEveryTrace) {
     EXPECT_EQ(with["CLSID\\" + proxyClass + "\\InProcServer32@"], LibraryPath().string());
     EXPECT_EQ(with["TypeLib\\" + zel::GuidToString(LIBID_ZelTavrixLib) + "\\1.0@"], "ZelTavrix 1.0 Type Library");
 
+    const std::pair<CLSID, std::string> classes[] = {{CLSID_ZelTitleTarget, "ZelTitleTarget"},
+                                                     {CLSID_ZelTitleServerTarget, "ZelTitleServerTarget"},
+                                                     {CLSID_ZelTitleTargetVekHelper, "ZelTitleTargetVekHelper"}};
+    for (const auto& [clsid, name] : classes) {
+        EXPECT_EQ(Read({ClassKey(clsid)}), RegisteredClass(clsid, name, LibraryPath()));
+    }
+
     for (const char* attempt : {"registered", "not registered"}) {
         SCOPED_TRACE(attempt);
         EXPECT_EQ(RunRegsvr32(L"/u"), 0U);
@@ -111,12 +131,16 @@ TEST(SerialRegistration, Regsvr32RegistersTheLibraryAndRemovesEveryTrace) {
 
 // Makes a registry function answer ERROR_ACCESS_DENIED to this program until the result goes. Wine enforces no access
 // rights on keys, so a refusal has to be put into the import table.
-template <class... Parameters>
-auto Deny(LSTATUS (*&import)(Parameters...)) {
-    DWORD protection = 0;
-    EXPECT_TRUE(VirtualProtect(static_cast<void*>(&import), sizeof import, PAGE_READWRITE, &protection));
-    const auto original = std::exchange(import, [](Parameters...) -> LSTATUS { return ERROR_ACCESS_DENIED; });
-    return zel::ScopeExit([&import, original] { import = original; });
+CImportRedirect Deny(const char* function) {
+    return {nullptr, function, +[]() -> LSTATUS { return ERROR_ACCESS_DENIED; }};
+}
+
+std::wstring pretendedPath;
+
+// As the system does, it cuts a path short to fit and then answers the size of the buffer.
+DWORD WINAPI GetPretendedPath(HMODULE /*module*/, wchar_t* buffer, DWORD size) {
+    buffer[pretendedPath.copy(buffer, size - 1)] = L'\0';
+    return std::min<DWORD>(pretendedPath.size(), size);
 }
 
 // A module of two classes whose identifiers are new in each test.
@@ -124,7 +148,7 @@ class ClassKeys : public testing::Test {
 protected:
     void TearDown() override { EXPECT_OK(m_Module.UnregisterServer()); }
 
-    std::string KeyOf(size_t index) const { return "CLSID\\" + zel::GuidToString(m_Records.at(index).clsid); }
+    std::string KeyOf(size_t index) const { return ClassKey(m_Records.at(index).clsid); }
 
     static void Write(const std::string& path) {
         ASSERT_EQ(RegSetKeyValueA(HKEY_CLASSES_ROOT, path.c_str(), "Old", REG_SZ, "1", 2), ERROR_SUCCESS);
@@ -141,12 +165,7 @@ TEST_F(ClassKeys, ReplaceWhateverAnEarlierVersionLeft) {
     ASSERT_OK(m_Module.DllRegisterServer());
     ASSERT_OK(m_Module.DllRegisterServer());
 
-    const std::string server = KeyOf(0) + "\\InprocServer32";
-    EXPECT_EQ(Read({KeyOf(0)}), (Snapshot{{KeyOf(0), ""},
-                                          {KeyOf(0) + "@", "Lamp Class"},
-                                          {server, ""},
-                                          {server + "@", zel::GetOwnModulePath().generic_string()},
-                                          {server + "@ThreadingModel", "Both"}}));
+    EXPECT_EQ(Read({KeyOf(0)}), RegisteredClass(m_Records[0].clsid, "Lamp", zel::GetOwnModulePath()));
     EXPECT_EQ(Read({KeyOf(1)})[KeyOf(1) + "@"], "Bell Class");
 
     ASSERT_OK(m_Module.DllUnregisterServer());
@@ -157,16 +176,31 @@ TEST_F(ClassKeys, ThatCannotBeDeletedFailTheRemoval) {
     for (const char* below : {"", "\\Child"}) {
         SCOPED_TRACE(below);
         Write(KeyOf(0) + below);
-        const auto denied = Deny(importedDeleteKey);
+        const auto denied = Deny("RegDeleteKeyA");
         EXPECT_RESULT(m_Module.DllUnregisterServer(), SELFREG_E_CLASS);
     }
 }
 
 TEST_F(ClassKeys, ThatCannotBeWrittenEndTheRegistration) {
-    const auto denied = Deny(importedSetValue);
+    const auto denied = Deny("RegSetValueExA");
     EXPECT_RESULT(m_Module.DllRegisterServer(), SELFREG_E_CLASS);
     EXPECT_TRUE(OpenKey(KeyOf(0)));
     EXPECT_FALSE(OpenKey(KeyOf(1)));
+}
+
+TEST_F(ClassKeys, NeverNameAnotherFileThanTheModule) {
+    const CImportRedirect pretended(nullptr, "GetModuleFileNameW", GetPretendedPath);
+    const std::wstring longest = L"C:\\" + std::wstring(MAX_PATH - 8, L'a') + L".dll";
+    pretendedPath = longest;
+    ASSERT_OK(m_Module.DllRegisterServer());
+
+    // The last path has half a character, which no code page can hold.
+    for (const std::wstring& path : {longest + L"x", longest + longest, std::wstring(L"C:\\\xD800.dll")}) {
+        SCOPED_TRACE(path.size());
+        pretendedPath = path;
+        EXPECT_RESULT(m_Module.DllRegisterServer(), SELFREG_E_CLASS);
+        EXPECT_EQ(Read({KeyOf(0)}), RegisteredClass(m_Records[0].clsid, "Lamp", longest));
+    }
 }
 
 TEST_F(ClassKeys, AreNotDeletedByAnEmptyName) {
