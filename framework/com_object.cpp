@@ -4,6 +4,11 @@
 
 namespace zel {
 
+// A mutex allocates when it is first taken. Here a lack of memory fails the creation, and not a method or a destructor.
+ZelUnknown::ZelUnknown() {
+    const std::lock_guard<std::recursive_mutex> firstUse(*this);
+}
+
 HRESULT ZelUnknown::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
     if (ppv == nullptr) {
         return E_POINTER;

@@ -38,7 +38,7 @@ public:
 };
 
 // The head of every object: its identity, reference count and marshaler. The object is its own lock, which is there for
-// the class's methods; the framework never takes it.
+// the class's methods; the framework never takes it once the object is constructed.
 class ZelUnknown : public std::recursive_mutex, public IZelNonDelegatingUnknown {
 public:
     // Answers IUnknown only.
@@ -48,6 +48,8 @@ public:
     IUnknown* GetControllingUnknown() const { return m_pControllingUnknown; }
 
 protected:
+    ZelUnknown();
+
     ULONG InternalAddRef() { return std::max<LONG>(++m_nRefCount, 1); }
     ULONG InternalRelease() { return std::max<LONG>(--m_nRefCount, 0); }
     ULONG ReleaseAndDestroyAtZero();

@@ -1,5 +1,7 @@
 #include "framework/com_object.h"
 
+#include <malloc.h>
+
 #include <thread>
 
 #include "framework/com_module.h"
@@ -95,6 +97,26 @@ TEST_F(ComObject, ComesBackWithoutAReferenceWhenCreatedInside) {
     EXPECT_EQ(life.finalReleases, 0);
     EXPECT_EQ(probe->Release(), 0U);
     EXPECT_EQ(life.finalReleases, 1);
+}
+
+size_t LiveHeapBlocks() {
+    size_t blocks = 0;
+    for (_HEAPINFO block{}; _heapwalk(&block) == _HEAPOK;) {
+        blocks += block._useflag == _USEDENTRY ? 1 : 0;
+    }
+    return blocks;
+}
+
+TEST_F(ComObject, LeavesNothingOfItsLockBehind) {
+    const auto lockAnObject = [] {
+        ObjectPtr<CProbe> probe;
+        ASSERT_OK(CreateObject(probe));
+        const std::lock_guard lock(*probe);
+    };
+    lockAnObject();
+    const size_t blocks = LiveHeapBlocks();
+    lockAnObject();
+    EXPECT_EQ(LiveHeapBlocks(), blocks);
 }
 
 TEST_F(ComObject, AggregatedObjectSharesItsOuterIdentityAndLife) {

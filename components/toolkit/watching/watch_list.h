@@ -23,6 +23,9 @@ public:
     void PollProcesses();
 
 protected:
+    // A mutex allocates when it is first taken, and the clean-up must work when memory has run out.
+    CWatchList() { const auto firstUse = Lock(); }
+
     [[nodiscard]] std::unique_lock<std::mutex> Lock() { return std::unique_lock(m_Mutex); }
 
     // To be called under the lock, before an entry is added.
