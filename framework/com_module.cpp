@@ -7,6 +7,14 @@
 
 namespace zel {
 
+BOOL ZelComModule::DllMain(HINSTANCE module, DWORD reason, void* reserved) const {
+    // The proxy/stub keeps the module handle, to register its path.
+    if (m_pProxy != nullptr) {
+        m_pProxy->dllMain(module, reason, reserved);
+    }
+    return TRUE;
+}
+
 HRESULT ZelComModule::DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv) const {
     if (ppv == nullptr) {
         return E_POINTER;

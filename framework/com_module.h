@@ -3,16 +3,9 @@
 #include <span>
 
 #include "framework/class_factory.h"
+#include "interfaces/merged_proxy.h"
 
 namespace zel {
-
-// The entry points of a proxy/stub that is merged into the DLL.
-struct MergedProxy {
-    HRESULT(WINAPI* getClassObject)(REFCLSID rclsid, REFIID riid, void** ppv);
-    HRESULT(WINAPI* canUnloadNow)();
-    HRESULT(WINAPI* registerServer)();
-    HRESULT(WINAPI* unregisterServer)();
-};
 
 enum class TypeLibrary { kNone, kEmbedded };
 
@@ -23,6 +16,8 @@ public:
                                     TypeLibrary typeLibrary = TypeLibrary::kNone)
         : m_ClassMap(classMap), m_pProxy(proxy), m_TypeLibrary(typeLibrary) {}
 
+    // Loading starts no thread and makes no COM call.
+    BOOL DllMain(HINSTANCE module, DWORD reason, void* reserved) const;
     HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv) const;
     // Never S_OK: objects are not counted, so the DLL stays until its process ends.
     HRESULT DllCanUnloadNow() const;

@@ -10,3 +10,19 @@ HRESULT WINAPI ProxyDllCanUnloadNow();
 HRESULT WINAPI ProxyDllRegisterServer();
 HRESULT WINAPI ProxyDllUnregisterServer();
 }
+
+namespace zel {
+
+struct MergedProxy {
+    decltype(&ProxyDllMain) dllMain;
+    decltype(&ProxyDllGetClassObject) getClassObject;
+    decltype(&ProxyDllCanUnloadNow) canUnloadNow;
+    decltype(&ProxyDllRegisterServer) registerServer;
+    decltype(&ProxyDllUnregisterServer) unregisterServer;
+};
+
+// Only a DLL that names this needs a proxy/stub to link.
+inline constexpr MergedProxy kMergedProxy{ProxyDllMain, ProxyDllGetClassObject, ProxyDllCanUnloadNow,
+                                          ProxyDllRegisterServer, ProxyDllUnregisterServer};
+
+}  // namespace zel
