@@ -38,6 +38,27 @@ TEST(Clients, ReachABoardThatIsPublishedInTheRunningObjectTable) {
     }
 }
 
+TEST(Clients, WriteABackgroundStraightIntoTheMemoryOfAnotherProcess) {
+    CChildProcess board(kServingBoard);
+    const Client client(ToClsid(board.Channel().Receive()));
+    const Region background = client.CreateBackground(L"Camera", -1);
+    background.SetAlpha(255);
+    background.Activate();
+
+    const std::vector<BYTE> bytes = Encode(Picture::Solid(64, 48, {100, 100, 100, 255}), TitleShotDataType_UYVY);
+    const auto size = static_cast<ULONG>(bytes.size());
+    signed char available = 0;
+    BYTE* space = nullptr;
+    ULONG granted = 0;
+    ASSERT_OK(background->CheckIfShotSpaceAvailable(TitleShotDataType_UYVY, &available));
+    ASSERT_EQ(available, 1);
+    ASSERT_OK(background->GetShotBuff(size, size, &space, &granted, 0));
+    std::ranges::copy(bytes, space);
+    CTitleShotInfo info{TitleShotDataType_UYVY, 0, 64, 48};
+    ASSERT_OK(background->ConfirmShotSize(0, size, &info));
+    EXPECT_NEAR(BlueOfNextFrame(board), 100, kYuvTolerance);
+}
+
 TEST(Clients, ThatConnectInASingleThreadedApartmentServeOtherThreads) {
     CChildProcess board(kServingBoard);
     const CLSID manager = ToClsid(board.Channel().Receive());
