@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <concepts>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -66,7 +67,10 @@ private:
         explicit CPrimaryUnknown(IZelNonDelegatingUnknown& object) : m_Object(object) {}
 
         STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-            return m_Object.NonDelegatingQueryInterface(riid, ppv);
+            // While it marshals, the system passes identifiers that lie unaligned in a proxy's format string.
+            IID aligned;
+            std::memcpy(&aligned, &riid, sizeof(aligned));
+            return m_Object.NonDelegatingQueryInterface(aligned, ppv);
         }
         STDMETHODIMP_(ULONG) AddRef() override { return m_Object.NonDelegatingAddRef(); }
         STDMETHODIMP_(ULONG) Release() override { return m_Object.NonDelegatingRelease(); }
