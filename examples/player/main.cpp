@@ -58,12 +58,12 @@ void QueueCaptions(const CTitle& title) {
 }
 
 // The board's clock is the only one that counts: this follows the region's shot counter and never a timer of its own.
-void StayAheadUntilTheEnd(const CTitle& title, const std::function<void(LONG)>& feedUntil) {
+void StayAheadUntilTheEnd(const CTitle& title, const std::function<void(LONG)>& feedAheadOf) {
     uint64_t lastProgress = zel::OsGetTickCount64();
     for (LONG shot = 0; shot < kLength; Sleep(kPollMs)) {
         if (const LONG now = title.Now().CurrShot; now != shot) {
             shot = now;
-            feedUntil(std::min(shot + kLead, kLength));
+            feedAheadOf(shot);
             lastProgress = zel::OsGetTickCount64();
         } else if (zel::OsGetTickCount64() - lastProgress > kLongestStallMs) {
             throw std::runtime_error("The board's clock has stopped");
@@ -89,22 +89,26 @@ void Play() {
     lowerThird.FadeIn(kFadeStart, kFadeEnd);
     QueueCaptions(timecode);
 
-    LONG nextShot = 0;
-    const auto feedUntil = [&](LONG end) {
-        tones.FeedUntil(end);
-        for (; nextShot < end; ++nextShot) {
-            timecode.AddShot(nextShot,
-                             [&](BYTE* memory) { PaintTimecode(memory, nextShot, second, 1.0 * nextShot / kLength); });
+    LONG queuedUntil = 0;
+    const auto feedAheadOf = [&](LONG now) {
+        // After a stall, what is overdue is left out.
+        const LONG first = std::max(queuedUntil, now);
+        queuedUntil = std::min(now + kLead, kLength);
+        if (first < queuedUntil) {
+            tones.Feed(first, queuedUntil);
+        }
+        for (LONG shot = first; shot < queuedUntil; ++shot) {
+            timecode.AddShot(shot, [&](BYTE* memory) { PaintTimecode(memory, shot, second, 1.0 * shot / kLength); });
         }
     };
-    feedUntil(kLead);
+    feedAheadOf(0);
 
     // Regions that are to start together get the same global shot, far enough ahead for every call to arrive.
-    const LONG start = (timecode.Now().GlobalShot / second + 2) * second;
+    const LONG start = (timecode.Now().GlobalShot / second + 3) * second;
     for (CTitle* title : {&bars, &lowerThird, &timecode}) {
         title->StartAt(start);
     }
-    StayAheadUntilTheEnd(timecode, feedUntil);
+    StayAheadUntilTheEnd(timecode, feedAheadOf);
     std::cout << "Played " << kLength << " shots from global shot " << start << " on.\n";
 }
 

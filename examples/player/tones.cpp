@@ -23,31 +23,27 @@ CTones::CTones(IZelTitleSoundTarget& target, IZelTitleRegion& region, LONG queue
     for (LONG language = 0; language < m_nLanguages; ++language) {
         // A shot's worth to spare, since shots need not all have the same number of samples.
         Check(m_pSound->CreateSoundFifo(language, queuedShots + 1), "CreateSoundFifo");
-        Check(m_pSound->SetSoundShot(language, 0), "SetSoundShot");
     }
 }
 
-void CTones::FeedUntil(LONG shot) {
-    const LONGLONG end = std::llround(shot / m_Format.m_FrameRate * m_Format.m_SampleRate);
-    if (end <= m_nNextSample) {
-        return;
-    }
+void CTones::Feed(LONG firstShot, LONG endShot) {
+    const auto startOf = [&](double shot) { return std::llround(shot * m_Format.m_SampleRate / m_Format.m_FrameRate); };
     for (LONG language = 0; language < m_nLanguages; ++language) {
         const double step = 2 * std::numbers::pi * std::ldexp(kLowestHz, language) / m_Format.m_SampleRate;
         std::vector<int16_t> samples;
-        for (LONGLONG at = m_nNextSample; at < end; ++at) {
+        for (LONGLONG at = startOf(firstShot); at < startOf(endShot); ++at) {
             const auto sample = static_cast<int16_t>(kAmplitude * std::sin(step * static_cast<double>(at)));
             samples.insert(samples.end(), m_Format.m_Channels, sample);
         }
         const auto bytes = static_cast<ULONG>(samples.size() * sizeof(int16_t));
         ULONG added = 0;
+        Check(m_pSound->SetSoundShot(language, firstShot), "SetSoundShot");
         Check(m_pSound->AddSound(language, bytes, reinterpret_cast<BYTE*>(samples.data()), &added, 0), "AddSound");
         // A full buffer is no failure to AddSound: it takes what fits.
         if (added != bytes) {
             throw std::runtime_error("AddSound took only part of the sound");
         }
     }
-    m_nNextSample = end;
 }
 
 }  // namespace example

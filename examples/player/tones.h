@@ -9,14 +9,13 @@ class CTones {
 public:
     CTones(IZelTitleSoundTarget& target, IZelTitleRegion& region, LONG queuedShots);
 
-    // Queues the sound of the local shots before this one, as far as it is not queued yet.
-    void FeedUntil(LONG shot);
+    // Queues the sound of the local shots from firstShot up to, and without, endShot.
+    void Feed(LONG firstShot, LONG endShot);
 
 private:
     zel::ZelComPtr<IZelTitleRegionSoundLng> m_pSound;
     CSoundTargetParams m_Format{};
     LONG m_nLanguages = 0;
-    LONGLONG m_nNextSample = 0;
 };
 
 }  // namespace example
