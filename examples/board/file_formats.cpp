@@ -10,7 +10,6 @@
 namespace example {
 namespace {
 
-constexpr int kPixelBytes = 4;
 constexpr std::streamoff kWavHeaderBytes = 44;
 
 void PutLittleEndian(std::ostream& file, int64_t value, int bytes) {
@@ -21,7 +20,7 @@ void PutLittleEndian(std::ostream& file, int64_t value, int bytes) {
 
 }  // namespace
 
-bool WritePng(const std::filesystem::path& path, LONG width, LONG height, LONG stride, std::vector<BYTE> pixels) {
+bool WritePng(const std::filesystem::path& path, LONG width, LONG height, std::span<BYTE> pixels) {
     for (size_t blue = 0; blue + kPixelBytes <= pixels.size(); blue += kPixelBytes) {
         std::swap(pixels[blue], pixels[blue + 2]);
     }
@@ -29,7 +28,7 @@ bool WritePng(const std::filesystem::path& path, LONG width, LONG height, LONG s
     const auto write = [](void* stream, void* bytes, int count) {
         static_cast<std::ofstream*>(stream)->write(static_cast<const char*>(bytes), count);
     };
-    return stbi_write_png_to_func(write, &file, width, height, kPixelBytes, pixels.data(), stride) != 0 && file.flush();
+    return stbi_write_png_to_func(write, &file, width, height, kPixelBytes, pixels.data(), 0) != 0 && file.flush();
 }
 
 void WriteWavHeader(std::ostream& file, const CSoundTargetParams& format) {

@@ -20,7 +20,6 @@ using Target = zel::ZelComPtr<IZelTitleServerTarget>;
 constexpr LONG kFrameRate = 25;
 constexpr uint64_t kFrameMs = 1000 / kFrameRate;
 constexpr LONGLONG kShotsToAwaitAClient = LONGLONG{60} * kFrameRate;
-constexpr int kMostStills = 10;
 
 // All of this comes before the first application, since a target with regions refuses most of it.
 Target CreateTarget() {
@@ -51,6 +50,8 @@ Target CreateTarget() {
 }
 
 CRecorder CreateRecorder(const Target& target, const std::filesystem::path& folder) {
+    CTargetParams video{};
+    Check(target->GetTargetParams(&video), "GetTargetParams");
     CSoundTargetParams format{};
     Check(As<IZelTitleServerSoundTarget>(target)->GetSoundTargetParams(&format), "GetSoundTargetParams");
     const auto sound = As<IZelTitleServerSoundTargetLng>(target);
@@ -62,7 +63,7 @@ CRecorder CreateRecorder(const Target& target, const std::filesystem::path& fold
         Check(sound->GetLngName(language, name.Put()), "GetLngName");
         languages.emplace_back(name.View());
     }
-    return {folder, format, languages};
+    return {folder, video, format, languages};
 }
 
 bool HasClients(const Target& target) {
@@ -84,7 +85,6 @@ bool ShowsTitles(const Target& target) {
 LONGLONG RunFrameClock(const Target& target, COutput& output) {
     const uint64_t start = zel::OsGetPerformanceCounterInMs();
     LONGLONG late = 0;
-    int stills = 0;
     bool hadClients = false;
     for (LONGLONG shot = 0;; ++shot) {
         const bool hasClients = HasClients(target);
@@ -92,9 +92,8 @@ LONGLONG RunFrameClock(const Target& target, COutput& output) {
             return late;
         }
         hadClients |= hasClients;
-        if (shot % kFrameRate == 0 && stills < kMostStills && ShowsTitles(target)) {
+        if (shot % kFrameRate == 0 && ShowsTitles(target)) {
             output.KeepStill(shot);
-            ++stills;
         }
 
         Check(target->AdvanceShots(1), "AdvanceShots");

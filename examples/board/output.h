@@ -26,11 +26,11 @@ public:
 
     STDMETHODIMP GetNoPremult(LONG* straightAlpha) override { return zel::Answer(straightAlpha, 1); }
 
-    STDMETHODIMP PutShot(LONG dx, LONG dy, LONG stride, LONG cb, BYTE* buff) override {
+    STDMETHODIMP PutShot(LONG /*dx*/, LONG /*dy*/, LONG stride, LONG /*cb*/, BYTE* buff) override {
         return zel::Guarded([&] {
             ++m_nFrames;
             if (const auto shot = std::exchange(m_nStillShot, std::nullopt)) {
-                m_pRecorder->AddStill(*shot, dx, dy, stride, std::span(buff, cb));
+                m_pRecorder->AddStill(*shot, buff, stride);
             }
             return S_OK;
         });

@@ -1,15 +1,25 @@
 #include "examples/board/recorder.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
 #include "examples/board/file_formats.h"
 
 namespace example {
+namespace {
 
-CRecorder::CRecorder(std::filesystem::path folder, const CSoundTargetParams& sound,
+constexpr size_t kMostStills = 8;
+
+}  // namespace
+
+CRecorder::CRecorder(std::filesystem::path folder, const CTargetParams& video, const CSoundTargetParams& sound,
                      const std::vector<std::wstring>& languages)
-    : m_Folder(std::move(folder)), m_SoundFormat(sound), m_CaptionFile(m_Folder / "captions.txt", std::ios::binary) {
+    : m_Folder(std::move(folder)),
+      m_VideoFormat(video),
+      m_SoundFormat(sound),
+      m_Stills(kMostStills, std::vector<BYTE>(kPixelBytes * video.m_DX * video.m_DY)),
+      m_CaptionFile(m_Folder / "captions.txt", std::ios::binary) {
     for (const std::wstring& language : languages) {
         m_SoundFiles.emplace_back(m_Folder / (L"sound_" + language + L".wav"), std::ios::binary);
         WriteWavHeader(m_SoundFiles.back(), m_SoundFormat);
@@ -17,11 +27,20 @@ CRecorder::CRecorder(std::filesystem::path folder, const CSoundTargetParams& sou
     m_Thread = std::thread(&CRecorder::RunJobs, this);
 }
 
-void CRecorder::AddStill(LONGLONG shot, LONG width, LONG height, LONG stride, std::span<const BYTE> bgra) {
-    Queue([=, this, pixels = std::vector(bgra.begin(), bgra.end())]() mutable {
+void CRecorder::AddStill(LONGLONG shot, const BYTE* bgra, LONG stride) {
+    if (m_nStillsUsed == m_Stills.size()) {
+        return;
+    }
+    const std::span<BYTE> still = m_Stills[m_nStillsUsed++];
+    const size_t lineBytes = kPixelBytes * m_VideoFormat.m_DX;
+    for (size_t at = 0; at < still.size(); at += lineBytes, bgra += stride) {
+        std::copy_n(bgra, lineBytes, &still[at]);
+    }
+    Queue([=, this] {
         std::string number = std::to_string(shot);
         number.insert(0, 4 - std::min<size_t>(number.size(), 4), '0');
-        m_bStillsWritten &= WritePng(m_Folder / ("frame_" + number + ".png"), width, height, stride, std::move(pixels));
+        m_bStillsWritten &=
+            WritePng(m_Folder / ("frame_" + number + ".png"), m_VideoFormat.m_DX, m_VideoFormat.m_DY, still);
     });
 }
 

@@ -19,13 +19,14 @@ namespace example {
 // queues; the files belong to a thread of their own, so that a slow disk makes no frame late.
 class CRecorder {
 public:
-    CRecorder(std::filesystem::path folder, const CSoundTargetParams& sound,
+    CRecorder(std::filesystem::path folder, const CTargetParams& video, const CSoundTargetParams& sound,
               const std::vector<std::wstring>& languages);
     CRecorder(const CRecorder&) = delete;
     CRecorder& operator=(const CRecorder&) = delete;
     ~CRecorder() { Drain(); }
 
-    void AddStill(LONGLONG shot, LONG width, LONG height, LONG stride, std::span<const BYTE> bgra);
+    // Only the first few stills are kept.
+    void AddStill(LONGLONG shot, const BYTE* bgra, LONG stride);
     void AddSound(LONG language, std::span<const BYTE> samples);
     void AddCaption(LONGLONG shot, std::span<const BYTE> text);
 
@@ -38,7 +39,11 @@ private:
     void Drain();
 
     std::filesystem::path m_Folder;
+    CTargetParams m_VideoFormat;
     CSoundTargetParams m_SoundFormat;
+    // Set aside and cleared beforehand: the first touch of this much memory can take longer than a frame lasts.
+    std::vector<std::vector<BYTE>> m_Stills;
+    size_t m_nStillsUsed = 0;
     std::vector<std::ofstream> m_SoundFiles;
     std::ofstream m_CaptionFile;
     bool m_bStillsWritten = true;
