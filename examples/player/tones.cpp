@@ -37,13 +37,16 @@ void CTones::Feed(LONG firstShot, LONG endShot) {
         }
         const auto bytes = static_cast<ULONG>(samples.size() * sizeof(int16_t));
         ULONG added = 0;
-        Check(m_pSound->SetSoundShot(language, firstShot), "SetSoundShot");
+        if (firstShot != m_nNextShot) {
+            Check(m_pSound->SetSoundShot(language, firstShot), "SetSoundShot");
+        }
         Check(m_pSound->AddSound(language, bytes, reinterpret_cast<BYTE*>(samples.data()), &added, 0), "AddSound");
         // A full buffer is no failure to AddSound: it takes what fits.
         if (added != bytes) {
             throw std::runtime_error("AddSound took only part of the sound");
         }
     }
+    m_nNextShot = endShot;
 }
 
 }  // namespace example

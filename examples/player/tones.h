@@ -16,6 +16,7 @@ private:
     zel::ZelComPtr<IZelTitleRegionSoundLng> m_pSound;
     CSoundTargetParams m_Format{};
     LONG m_nLanguages = 0;
+    LONG m_nNextShot = 0;
 };
 
 }  // namespace example

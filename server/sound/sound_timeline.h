@@ -28,7 +28,8 @@ inline int64_t ShotStartFrame(const CSoundTargetParamsM& params, int64_t shot) {
 // The whole sample frames that fit into a number of shots. Clients size and place their sound by this count, which may
 // lie one frame before ShotStartFrame.
 inline int64_t FramesInShots(const CSoundTargetParamsM& params, LONG shots) {
-    const double bytes = shots / params.m_FrameRate * params.m_SampleSize * params.m_SampleRate;
+    // The division comes last, or a count that is whole, as at 25 frames a second, could come out a frame short.
+    const double bytes = static_cast<double>(shots) * params.m_SampleSize * params.m_SampleRate / params.m_FrameRate;
     return TruncateWithin(bytes, kFarthestPosition) / params.m_SampleSize;
 }
 

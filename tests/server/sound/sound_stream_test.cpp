@@ -69,10 +69,9 @@ TEST(SoundStream, AnyOrderOfWritesGapsAndJumpsPlaysAsOnATimeline) {
             track.AddSilence(2 * gap);
             position += gap;
         } else if (action == 6) {
-            // The quotient may round to just below the shot, and the sound then begins a frame early.
             const int target = std::max(0, shot - 1 + upTo(3));
             track.GoToShot(target);
-            position = static_cast<int>(target / 25.0 * 2 * kSlowRate) / 2;
+            position = target * kShotFrames;
             held.erase(held.lower_bound(position), held.end());
         } else {
             Words expected;
