@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/support/scene.h"
+
+namespace zeltest {
+
+using Texts = std::vector<std::wstring>;
+
+inline constexpr auto kUnknown = ZelTitleRegionSignalState_Unknown;
+inline constexpr auto kBad = ZelTitleRegionSignalState_Bad;
+inline constexpr auto kModerate = ZelTitleRegionSignalState_Moderate;
+inline constexpr auto kGood = ZelTitleRegionSignalState_Good;
+
+// One sample frame, which a steady tone repeats.
+using Tone = std::pair<int16_t, int16_t>;
+
+// The samples of one shot of the default sound format.
+std::vector<int16_t> ShotOf(Tone tone);
+// Makes the tone that of the region's next shot.
+void Play(const Region& region, const Track& track, Tone tone);
+
+struct SignalState {
+    std::wstring source;
+    CZelTitleRegionSignalQuality quality = kUnknown;
+    ULONGLONG delay = 0;
+
+    bool operator==(const SignalState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& stream, const SignalState& state);
+
+// A board with stereo sound, its interfaces for names, and a client.
+class NameScene : public testing::Test {
+protected:
+    explicit NameScene(const SoundFormat& sound = {}) { board.SetSound(sound); }
+
+    // On air, with a picture of one colour that stays.
+    Region AddNamed(const std::wstring& name, const Rect& rect, LONG z, Pixel colour = kWhite) const;
+    // Renders a frame and gives its sound, which has to be a steady tone.
+    Tone Listen();
+
+    CNamedRegionStats StatsOf(const std::wstring& name) const;
+    SignalState SignalOf(const std::wstring& name) const;
+    ULONG OptionsOf(const std::wstring& name) const;
+    // 0 for a name without a record.
+    LONG VersionOf(const std::wstring& name) const;
+    Texts NameList(LONG room = 16, bool extended = false) const;
+    LONG NameCount(bool extended = false) const;
+
+    Board board;
+    Client client{board};
+    const zel::ZelComPtr<IZelTitleServerNamedRegions> names = board.As<IZelTitleServerNamedRegions>();
+    const zel::ZelComPtr<IZelTitleServerNamedRegions2> names2 = board.As<IZelTitleServerNamedRegions2>();
+    const zel::ZelComPtr<IZelTitleServerIOSettings> inputs = board.As<IZelTitleServerIOSettings>();
+};
+
+// Takes over a string that a method has handed out.
+std::wstring Taken(BSTR text);
+
+}  // namespace zeltest

@@ -1,0 +1,170 @@
+#include "tests/server/names/name_scene.h"
+
+namespace zeltest {
+namespace {
+
+constexpr Rect kLeft{0, 0, 16, 16};
+constexpr Rect kRight{32, 0, 48, 16};
+
+// A live source with a colour and a tone of its own.
+struct Camera {
+    Camera(const Client& client, const wchar_t* name, const Rect& place, LONG z, Pixel colour, Tone sound)
+        : region(client.AddRegion(place, z)),
+          track(region),
+          rect(place),
+          picture(Picture::Solid(place.Width(), place.Height(), colour)),
+          tone(std::move(sound)) {
+        region.Name(name);
+    }
+
+    void Feed() const {
+        if (!frozen) {
+            region.Show(picture);
+        }
+        track.Add(ShotOf(tone));
+    }
+
+    Region region;
+    Track track;
+    Rect rect;
+    Picture picture;
+    Tone tone;
+    bool frozen = false;
+};
+
+// The two stand side by side, so a frame shows if both were composed.
+class FailOver : public NameScene {
+protected:
+    testing::AssertionResult StaysOnAir(const Camera& camera, int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            first.Feed();
+            spare.Feed();
+            if (const Tone heard = Listen(); heard != camera.tone) {
+                return testing::AssertionFailure() << "frame " << frame << " sounds " << testing::PrintToString(heard);
+            }
+            if (auto seen = Matches(board.Frame(), board.Blank().With(camera.picture, camera.rect.x0, 0)); !seen) {
+                return seen << " in frame " << frame;
+            }
+        }
+        return testing::AssertionSuccess();
+    }
+
+    Camera first{client, L"Cam#1", kLeft, 1, kRed, {100, 200}};
+    Camera spare{client, L"Cam#2", kRight, 2, kBlue, {-3000, 4000}};
+};
+
+TEST_F(FailOver, FollowsTheSignalQualityForAsLongAsItWasReportedFor) {
+    EXPECT_TRUE(StaysOnAir(first, 3));
+
+    ASSERT_OK(first.region->SetSignalState(kBad, 4));
+    ASSERT_OK(spare.region->SetSignalState(kModerate, 100));
+    EXPECT_TRUE(StaysOnAir(spare, 5));
+    EXPECT_EQ(SignalOf(L"Cam#"), (SignalState{L"Cam#2", kModerate, 0}));
+
+    EXPECT_TRUE(StaysOnAir(first, 3));
+    EXPECT_EQ(SignalOf(L"Cam#2"), (SignalState{L"Cam#1", kUnknown, 0}));
+}
+
+TEST_F(FailOver, LeavesAPictureFrozenForFiveSecondsAndReturnsAfterFifteenSteadyOnes) {
+    EXPECT_TRUE(StaysOnAir(first, 1));
+    first.frozen = true;
+    EXPECT_TRUE(StaysOnAir(first, 5 * 25));
+    EXPECT_EQ(SignalOf(L"Cam#").delay, 5U * 25);
+    EXPECT_TRUE(StaysOnAir(spare, 10));
+
+    first.frozen = false;
+    EXPECT_TRUE(StaysOnAir(spare, 15 * 25 - 1));
+    EXPECT_TRUE(StaysOnAir(first, 3));
+}
+
+TEST_F(FailOver, TakesEffectInTheFirstFrameAfterTheSourceLeaves) {
+    EXPECT_TRUE(StaysOnAir(first, 2));
+    first.region.Name(L"Other");
+    first.region.Deactivate();
+    spare.Feed();
+    EXPECT_EQ(Listen(), spare.tone);
+    EXPECT_TRUE(Matches(board.Frame(), board.Blank().With(spare.picture, kRight.x0, 0)));
+}
+
+using SourceChoice = NameScene;
+
+TEST_F(SourceChoice, GoesByQualityThenStandInThenStabilityThenName) {
+    struct Rival {
+        const wchar_t* name;
+        CZelTitleRegionSignalQuality quality = kUnknown;
+        bool stable = true;
+        ULONG flags = 0;
+    };
+    constexpr ULONG kStandIn = ZelBackgroundRegion_BadSignal;
+    const struct {
+        const char* rule;
+        Rival rivals[2];
+        LONG winner;
+    } cases[] = {
+        {"quality before name", {{L"A#1", kModerate}, {L"A#2", kGood}}, 1},
+        {"quality before stability", {{L"B#2", kModerate, false}, {L"B#1", kBad}}, 0},
+        {"a stand-in before a bad source", {{L"C#2", kGood, false, kStandIn}, {L"C#1", kBad}}, 0},
+        {"a better source before a stand-in", {{L"D#2", kModerate}, {L"D#1", kGood, true, kStandIn}}, 0},
+        {"stability when a quality is unknown", {{L"E#2"}, {L"E#1", kGood, false}}, 0},
+        {"the shorter name", {{L"F#1"}, {L"F#10"}}, 0},
+        {"the smaller code unit", {{L"G#a"}, {L"G#B"}}, 1},
+        {"the later of two equals", {{L"H#"}, {L"H#"}}, 1},
+        {"a stand-in makes any name a contest", {{L"I", kGood}, {L"I", kGood, true, kStandIn}}, 0},
+    };
+    for (const auto& [rule, rivals, winner] : cases) {
+        SCOPED_TRACE(rule);
+        std::vector<Region> regions;
+        const LONG firstDepth = 1 + 2 * (rivals[0].name[0] - L'A');
+        for (const Rival& rival : rivals) {
+            const Region region =
+                client.CreateBackground(rival.name, firstDepth + static_cast<LONG>(regions.size()), rival.flags);
+            region.Activate();
+            ASSERT_OK(region->SetSignalState(rival.quality, 10));
+            if (rival.stable) {
+                region.Show(Picture::Solid(64, 48, kRed), {.type = TitleShotDataType_UYVY});
+            }
+            regions.push_back(region);
+        }
+        board.Render();
+        EXPECT_EQ(StatsOf(rivals[0].name).z, firstDepth + winner);
+    }
+}
+
+TEST_F(SourceChoice, StaysWithThePreviousSourceAmongEquals) {
+    const Region earlier = AddNamed(L"Cam#", kLeft, 1);
+    const Region later = AddNamed(L"Cam#", kRight, 2);
+    ASSERT_OK(earlier->SetSignalState(kGood, 0));
+    ASSERT_OK(later->SetSignalState(kBad, 0));
+    board.RenderFrames(3);
+    EXPECT_EQ(SignalOf(L"Cam#").quality, kUnknown);
+    EXPECT_EQ(StatsOf(L"Cam#").z, 1);
+}
+
+TEST_F(SourceChoice, OfAPlainNameIsTheNewestRegionAndTheDisplacedOneStaysOutUntilItIsActivated) {
+    const Region old = AddNamed(L"Logo", kLeft, 1, kRed);
+    const Region fresh = AddNamed(L"Logo", kRight, 2, kBlue);
+    EXPECT_TRUE(Matches(board.Render(), board.Blank().With(Picture::Solid(16, 16, kBlue), kRight.x0, 0)));
+    fresh.Deactivate();
+    EXPECT_TRUE(Matches(board.Render(), board.Blank()));
+    old.Activate();
+    EXPECT_TRUE(Matches(board.Render(), board.Blank().With(Picture::Solid(16, 16, kRed), kLeft.x0, 0)));
+}
+
+TEST_F(SourceChoice, WithoutASourceTheDelayGrowsUnlessTheLastOneAskedNotToBeWaitedFor) {
+    const Region waited = AddNamed(L"Waited", kLeft, 1);
+    const Region pausing = AddNamed(L"Pausing", kRight, 2);
+    ASSERT_OK(pausing.As<IZelTitleRegionWaitShot>()->SetNoWaitShot(1));
+    ASSERT_OK(waited->SetSignalState(kGood, 100));
+    board.RenderFrames(3);
+    EXPECT_EQ(SignalOf(L"Waited"), (SignalState{L"Waited", kGood, 2}));
+    EXPECT_EQ(SignalOf(L"Pausing"), (SignalState{L"Pausing", kUnknown, 0}));
+
+    waited.Deactivate();
+    pausing.Deactivate();
+    board.RenderFrames(4);
+    EXPECT_EQ(SignalOf(L"Waited"), (SignalState{L"", kUnknown, 6}));
+    EXPECT_EQ(SignalOf(L"Pausing"), (SignalState{L"", kUnknown, 0}));
+}
+
+}  // namespace
+}  // namespace zeltest
