@@ -73,7 +73,10 @@ STDMETHODIMP CZelTitleServerTarget::GetPreviewShot(LONG dx, LONG dy, CTitleShotD
         }
         if (compositor.LastWentOutInCells()) {
             regions.RefreshPlan();
+            // The board has yet to be given whatever the preview finds changed.
+            const bool changed = plan.NeedsFullRedraw() || plan.CellsChanged() || plan.DeviceCell().HasChanged();
             ZEL_RETURN_IF_NOT_OK(compositor.ComposeFrame(delivery.WholeFrameOrder(this)));
+            plan.SetFullRedraw(changed);
         }
         const std::shared_ptr<CFrames> frames = frameBuffers.Existing();
         return frames ? image.Stretch(Canvas::Packed(Buff, {dx, dy}), frames->Output()) : E_ACCESSDENIED;

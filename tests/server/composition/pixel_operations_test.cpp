@@ -124,6 +124,18 @@ TEST_F(OwnFrame, PreviewShowsWhatIsOnAirAtAnySmallerSize) {
     }
 }
 
+TEST_F(OwnFrame, PreviewAfterCellsLeavesAChangeToBeDelivered) {
+    board.SetProperty(ZelServerTargetProperty_DeliverEveryFrame, 0);
+    board.Prefer(Output::kCells);
+    video.Show(Picture::Pattern(64, 48));
+    board.RenderFrames(4);
+    video.Deactivate();
+    EXPECT_TRUE(Matches(Preview(), board.Blank()));
+
+    board.Prefer(Output::kComposed);
+    EXPECT_TRUE(Matches(board.Render(), board.Blank()));
+}
+
 TEST_F(OwnFrame, PreviewNeedsAFrameAndRoomForIt) {
     std::vector<BYTE> bytes(1 << 16);
     EXPECT_RESULT(preview->GetPreviewShot(8, 8, TitleShotDataType_BGRA, 256, bytes.data()), E_ACCESSDENIED);
