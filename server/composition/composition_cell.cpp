@@ -40,8 +40,7 @@ void CCompositionCell::UpdateLayers() {
             continue;
         }
         PlaceLayer(count++, *layer);
-        if (layer->picture.m_nShotDataType == TitleShotDataType_BGRA ||
-            !(layer->background || layer->rect.Contains(m_Rect))) {
+        if (!layer->solid || !(layer->background || layer->rect.Contains(m_Rect))) {
             continue;
         }
         cover = {std::max(cover[0], layer->alfa[0]), std::max(cover[1], layer->alfa[1])};

@@ -18,6 +18,7 @@ struct Layer {
     bool cutAtOddColumn = false;  // A cell's edge parts two pixels that share their colour in a YUV picture.
 
     PictureView picture;  // When there is one, it holds the whole rectangle.
+    bool solid = false;   // The shot fills the rectangle and has no alpha of its own, whatever it was converted to.
     std::array<LONG, kFieldCount> alfa{};
     std::optional<LONG> lateField;  // A late picture shows this one of its fields in both fields of the frame.
     bool changed = false;

@@ -125,8 +125,10 @@ std::shared_ptr<Layer> CRegion::PlaceLayer() {
 void CRegion::FillLayer() {
     Layer& layer = *m_pLayer;
     const bool shown = m_Placement.IsActive() && m_Naming.m_bSelectedSource;
-    const bool asBgra = layer.cutAtOddColumn && zel::IsYuv(m_Shown.Picture().m_nShotDataType);
+    const PictureView& shot = m_Shown.Picture();
+    const bool asBgra = layer.cutAtOddColumn && zel::IsYuv(shot.m_nShotDataType);
     layer.picture = shown ? PictureFor(layer.rect.Extent(), asBgra) : PictureView{};
+    layer.solid = shot.m_nShotDataType != TitleShotDataType_BGRA && shot.Holds(layer.rect.Extent());
     layer.alfa = m_Shown.Alfas();
     layer.lateField = m_Shown.LateField();
     // The last line of an odd height has no partner in field 1.

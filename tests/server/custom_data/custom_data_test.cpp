@@ -240,6 +240,21 @@ TEST_F(CustomData, AChangeOfSourceIsAnnouncedOnceAndDecidesWhoseCuesGetThrough) 
     EXPECT_TRUE(announced.back().id == CTitleFifoId{});
 }
 
+TEST_F(CustomData, VideoStaysTheSourceUnderATitleAtAnOddColumn) {
+    board.SetProperty(ZelServerTargetProperty_AlignmentX, 1);
+    const Client player(board);
+    const Region video = player.AddRegion({0, 0, 64, 48}, 1);
+    video.Show(Picture::Pattern(64, 48), {.type = TitleShotDataType_UYVY});
+    board.Render();
+    std::vector<ReceivedCustomData>& announced = board.Log().customDataSources;
+    ASSERT_FALSE(Take(announced).empty());
+
+    const Region title = player.AddRegion({17, 8, 49, 24}, 2);
+    title.Show(Picture::Pattern(32, 16));
+    board.Render();
+    EXPECT_EQ(Take(announced), Texts{});
+}
+
 TEST_F(CustomData, OfATypeWithItsOwnSinkGoesThereWhateverTheFrameCall) {
     const Title logo(board, L"Logo", 1);
     const auto replaced = MakeSink();
