@@ -8,7 +8,7 @@ namespace zeltv {
 namespace {
 
 template <class Iterator>
-Iterator FirstFrom(Iterator begin, Iterator end, int64_t shotNumber) {
+Iterator FirstFrom(const Iterator& begin, const Iterator& end, int64_t shotNumber) {
     return std::ranges::lower_bound(begin, end, shotNumber, {}, &CRegionCustomDataItem::m_nShotNumber);
 }
 

@@ -135,7 +135,7 @@ bool CNameRegistry::IsTakenByBoard(std::wstring_view name) const {
     return namesake != nullptr && namesake->Role().IsBoardSupplied();
 }
 
-void CNameRegistry::Leave(CRegion& region) {
+void CNameRegistry::Leave(CRegion& region) const {
     if (CNamedRegionSavedState* record = RecordOf(region)) {
         record->RemoveRegion(region);
     }

@@ -45,7 +45,7 @@ public:
 
 private:
     bool IsTakenByBoard(std::wstring_view name) const;
-    void Leave(CRegion& region);
+    void Leave(CRegion& region) const;
     HRESULT Join(CRegion& region, BSTR name);
 
     const RegionSurroundings& m_Target;

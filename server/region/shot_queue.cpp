@@ -23,8 +23,9 @@ Peeked PeekShots(IZelRAMServerFifo& fifo) {
     peeked.result = fifo.PeekEntries(entries.size(), entries.data(), &peeked.count);
     for (ULONG i = 0; peeked.result == S_OK && i < peeked.count; ++i) {
         if (entries[i].InfoSize == sizeof(CTitleShotInfoEx)) {
-            peeked.shots[i] = {entries[i].Data, entries[i].cb, {}};
-            std::memcpy(&peeked.shots[i]->info, entries[i].Info, sizeof(CTitleShotInfoEx));
+            QueuedShot shot{entries[i].Data, entries[i].cb, {}};
+            std::memcpy(&shot.info, entries[i].Info, sizeof shot.info);
+            peeked.shots[i] = shot;
         }
     }
     return peeked;
@@ -53,10 +54,11 @@ QueueFront CShotQueue::DropOvertaken(int64_t localShot) {
     ULONG popped = 0;
     const auto unreadable = [&] { return QueueFront{{}, peeked.count, false, popped > 0}; };
     while (peeked.shots[0] && peeked.count == 2 && popped < kMaxQueuedShots) {
-        if (!peeked.shots[1]) {
+        const std::optional<QueuedShot>& next = peeked.shots[1];
+        if (!next) {
             return unreadable();
         }
-        if (peeked.shots[1]->info.ShotNumber > localShot) {
+        if (next->info.ShotNumber > localShot) {
             break;
         }
         ++popped;
@@ -76,10 +78,11 @@ HRESULT CShotQueue::Flush(int64_t untilShot, bool& popped) {
         if (peeked.result != S_OK || peeked.count == 0) {
             return peeked.result;
         }
-        if (!peeked.shots[0]) {
+        const std::optional<QueuedShot>& oldest = peeked.shots[0];
+        if (!oldest) {
             return E_FAIL;
         }
-        if (peeked.shots[0]->info.ShotNumber >= untilShot) {
+        if (oldest->info.ShotNumber >= untilShot) {
             break;
         }
         popped = true;

@@ -56,7 +56,7 @@ LONGLONG MappedBytes() {
     MEMORY_BASIC_INFORMATION range{};
     for (const BYTE* address = nullptr; VirtualQuery(address, &range, sizeof(range)) != 0;
          address = static_cast<const BYTE*>(range.BaseAddress) + range.RegionSize) {
-        total += range.State != MEM_FREE && range.Type == MEM_MAPPED ? range.RegionSize : 0;
+        total += range.State != MEM_FREE && range.Type == MEM_MAPPED ? static_cast<int64_t>(range.RegionSize) : 0;
     }
     return total;
 }

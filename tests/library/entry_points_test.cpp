@@ -28,7 +28,7 @@ protected:
 
     template <class Function>
     Function* Export(const char* name) const {
-        return reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(m_hLibrary.get(), name)));
+        return reinterpret_cast<Function*>(reinterpret_cast<void (*)()>(GetProcAddress(m_hLibrary.get(), name)));
     }
 
 private:
