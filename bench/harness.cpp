@@ -20,21 +20,13 @@ constexpr int kWarmUpsPerTurn = 3;
 constexpr int kSamplesPerTurn = 15;
 
 void TakeSamples(std::vector<double>& samples, const std::function<void()>& run, const std::function<void()>& prepare) {
-    using Clock = std::chrono::steady_clock;
     for (int i = 0; i < kWarmUpsPerTurn + kSamplesPerTurn; ++i) {
         prepare();
-        const Clock::time_point start = Clock::now();
-        run();
-        const std::chrono::duration<double, std::milli> time = Clock::now() - start;
+        const double time = TimeOnce(run);
         if (i >= kWarmUpsPerTurn) {
-            samples.push_back(time.count());
+            samples.push_back(time);
         }
     }
-}
-
-double Median(std::vector<double> samples) {
-    std::ranges::sort(samples);
-    return samples[samples.size() / 2];
 }
 
 }  // namespace
@@ -49,6 +41,18 @@ CFrame::CFrame(FrameSize size)
     std::generate_n(reinterpret_cast<ULONG*>(Data()), m_nBytes / 4, std::ref(random));
 }
 
+double TimeOnce(const std::function<void()>& run) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    run();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double Quantile(std::vector<double> samples, double fraction) {
+    std::ranges::sort(samples);
+    return samples.at(static_cast<size_t>(fraction * static_cast<double>(samples.size())));
+}
+
 Timing Measure(FrameSize size, const std::function<void()>& run, const std::function<void()>& prepare) {
     const CFrame from(size);
     const CFrame to(size);
@@ -60,7 +64,7 @@ Timing Measure(FrameSize size, const std::function<void()>& run, const std::func
         TakeSamples(runs, run, prepare);
         TakeSamples(copies, copy, [] {});
     }
-    return {Median(runs), Median(copies)};
+    return {Quantile(runs, 0.5), Quantile(copies, 0.5)};
 }
 
 void Check(HRESULT result, const char* call) {

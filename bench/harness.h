@@ -36,7 +36,13 @@ private:
     std::unique_ptr<BYTE, void (*)(void*)> m_pData;
 };
 
-// Medians, in milliseconds.
+// In milliseconds.
+double TimeOnce(const std::function<void()>& run);
+
+// The sample that this fraction of them, which is below 1, comes before.
+double Quantile(std::vector<double> samples, double fraction);
+
+// In milliseconds: medians, unless the case's name gives a percentile.
 struct Timing {
     double run;
     double frameCopy;

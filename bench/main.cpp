@@ -9,9 +9,13 @@
 
 #include "bench/harness.h"
 #include "framework/os_services.h"
+#include "tests/support/child_process.h"
 
 int main(int argc, char** argv) {
     const zel::COsThreadComScope apartment(zel::ThreadPriorityMode::kNormal, true, 0);
+    if (const auto exitCode = zeltest::CChildRole::PlayIfAsked(std::span(argv, argc))) {
+        return *exitCode;
+    }
     const std::string wanted = argc > 1 ? argv[1] : "";
 
     std::vector<zelbench::Case> cases = zelbench::CGroup::AllCases();

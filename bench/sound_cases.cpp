@@ -2,8 +2,7 @@
 
 #include <random>
 
-#include "bench/harness.h"
-#include "tests/support/scene/client.h"
+#include "bench/frame_scene.h"
 #include "tests/support/scene/track.h"
 
 namespace zelbench {
@@ -25,17 +24,16 @@ std::vector<float> NoiseOfOneShot() {
 }
 
 Timing MeasureSoundFrame() {
-    Board board({k1080.width, k1080.height, 50});
+    CFrameScene scene;
+    Board& board = scene.Board();
     board.SetSound({48000, kChannels, SoundSampeType_Float, 4, {L"French", L"German", L"Italian"}});
-    board.Settings().keepsPictures = false;
-    const Client client(board);
 
     // Half a second is kept in hand, as on air, so the frame reads sound that has long left the nearer caches.
     const std::vector<float> noise = NoiseOfOneShot();
     std::vector<Track> tracks;
     for (int index = 0; index < kRegions; ++index) {
         const Region region =
-            client.AddRegion({100 * index, 50 * index, 100 * index + 320, 50 * index + 180}, 1 + index);
+            scene.Client().AddRegion({100 * index, 50 * index, 100 * index + 320, 50 * index + 180}, 1 + index);
         region.Show(Picture::TranslucentPattern(320, 180));
         for (LONG language = 0; language < kLanguages; ++language) {
             tracks.emplace_back(region, language, kRingShots);
@@ -57,7 +55,7 @@ Timing MeasureSoundFrame() {
         track.GoToShot(3);
         Check(track->SetVolume(index++ % kLanguages, 0.5), "SetVolume");
     }
-    const Timing timing = Measure(k1080, [&] { board.Render(); }, fillRings);
+    const Timing timing = scene.MeasureFrames(fillRings);
 
     // Sixteen regions at half volume.
     const float heard = board.Log().Samples<float>(kLanguages - 1).back();

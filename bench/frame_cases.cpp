@@ -1,0 +1,97 @@
+// The frame call through the real DLLs, with the pictures as its work.
+
+#include <random>
+
+#include "bench/frame_scene.h"
+
+namespace zelbench {
+namespace {
+
+using zeltest::Rect;
+
+constexpr FrameSize k2160{3840, 2160};
+
+// It takes 64 of these to fill a frame.
+constexpr FrameSize kTile{240, 136};
+
+// Regions that overlap at random, which cuts the frame into as many cells as their number allows.
+std::vector<CFeed> Scatter(const CFrameScene& scene, int count) {
+    std::mt19937 random;
+    std::vector<CFeed> feeds;
+    for (int z = 1; z <= count; ++z) {
+        const int x = 16 * static_cast<int>(random() % ((k1080.width - kTile.width) / 16));
+        const int y = 2 * static_cast<int>(random() % ((k1080.height - kTile.height) / 2));
+        feeds.emplace_back(scene.Client(), Rect{x, y, x + kTile.width, y + kTile.height}, z);
+    }
+    return feeds;
+}
+
+std::vector<CFeed> ScatterStills(const CFrameScene& scene, int count) {
+    std::vector<CFeed> feeds = Scatter(scene, count);
+    for (CFeed& feed : feeds) {
+        feed.AddShot();
+    }
+    return feeds;
+}
+
+Timing MeasureFourLayers(FrameSize size) {
+    CFrameScene scene(size);
+    std::vector<CFeed> feeds;
+    for (LONG z = 1; z <= 4; ++z) {
+        feeds.emplace_back(scene.Client(), Rect{0, 0, size.width, size.height}, z);
+    }
+    return scene.MeasureFrames(feeds);
+}
+
+Timing MeasureLowerThird() {
+    CFrameScene scene;
+    CFeed video(scene.Client(), {0, 0, k1080.width, k1080.height}, 1, TitleShotDataType_UYVY);
+    video.AddShot();
+    CFeed title(scene.Client(), {0, 800, k1080.width, 1000}, 2);
+    return scene.MeasureFrames(std::span(&title, 1));
+}
+
+Timing MeasureStill() {
+    CFrameScene scene;
+    const std::vector<CFeed> feeds = ScatterStills(scene, 64);
+    return scene.MeasureFrames();
+}
+
+template <int kRegions>
+Timing MeasureAllNew() {
+    CFrameScene scene;
+    std::vector<CFeed> feeds = Scatter(scene, kRegions);
+    return scene.MeasureFrames(feeds);
+}
+
+// The request and the next frame, which cuts the cells anew and redraws them all.
+template <int kRegions>
+Timing MeasureMove() {
+    CFrameScene scene;
+    const std::vector<CFeed> feeds = ScatterStills(scene, kRegions);
+    int step = 0;
+    const auto moveAndRender = [&] {
+        const int x = 16 * (++step % 100);
+        feeds.front().Region().Place({x, 400, x + kTile.width, 400 + kTile.height});
+        scene.CallFrame();
+    };
+    return Measure(k1080, moveAndRender, [&] { scene.AdvanceClock(); });
+}
+
+const CGroup kGroup({
+    {"frame_1080p50_4_layers", [] { return MeasureFourLayers(k1080); }},
+    {"frame_2160p50_4_layers", [] { return MeasureFourLayers(k2160); }},
+    {"frame_1080p50_lower_third", MeasureLowerThird},
+    {"frame_1080p50_still", MeasureStill},
+    {"growth_frame_001", MeasureAllNew<1>},
+    {"growth_frame_008", MeasureAllNew<8>},
+    {"growth_frame_064", MeasureAllNew<64>},
+    {"growth_frame_256", MeasureAllNew<256>},
+    {"growth_move_001", MeasureMove<1>},
+    {"growth_move_008", MeasureMove<8>},
+    {"growth_move_064", MeasureMove<64>},
+    {"growth_move_256", MeasureMove<256>},
+});
+
+}  // namespace
+}  // namespace zelbench
