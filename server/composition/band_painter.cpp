@@ -19,15 +19,22 @@ LONG BytesWithinShot(const PictureView& picture, const BYTE* address, LONG bytes
 
 }  // namespace
 
-CBandPainter::CBandPainter(CCompositionPlan& plan, const CompositionOrder& order, const Canvas& frame)
+CBandPainter::CBandPainter(CCompositionPlan& plan, const CompositionOrder& order, const ImageComponents& image,
+                           const Canvas& frame)
     : m_Plan(plan),
       m_Order(order),
       m_Operations(*order.operations),
       m_Frame(frame),
-      m_bStraightCells(CellsAreStraight(plan, order)) {}
+      m_bStraightCells(CellsAreStraight(plan, order)),
+      m_CellMixer(image, frame, m_bStraightCells) {}
 
 bool CBandPainter::CellsAreStraight(const CCompositionPlan& plan, const CompositionOrder& order) {
     return order.straightAlpha && order.cellSink == nullptr && !plan.Geometry().DeviceSizeDiffers();
+}
+
+bool CBandPainter::HasWork() const {
+    return m_Order.workerBracket != nullptr || m_Order.cellSink != nullptr || IsDeviceFrameDue() ||
+           std::ranges::any_of(m_Plan.Cells(), &CCompositionCell::IsStale);
 }
 
 void CBandPainter::RunBandJob(size_t bandIndex, const Rect& band) {
@@ -35,11 +42,23 @@ void CBandPainter::RunBandJob(size_t bandIndex, const Rect& band) {
     if (bracket != nullptr) {
         bracket->BeginWorkerJob();
     }
+    if (m_Order.intoOwnFrame && m_Order.cellSink == nullptr) {
+        ComposeWholeCells(band);
+    }
     for (LONG field = 0; field < kFieldCount; ++field) {
         ComposeBand(band, field);
     }
     if (bracket != nullptr) {
         bracket->EndWorkerJob();
+    }
+}
+
+// The short way, for when the board sees nothing but the finished frame. A cell that fails is left to the fields.
+void CBandPainter::ComposeWholeCells(const Rect& band) {
+    for (CCompositionCell& cell : m_Plan.Cells()) {
+        if (cell.Bounds().Meets(band) && cell.IsStale()) {
+            cell.SetStale(FAILED(m_CellMixer.Compose(cell)));
+        }
     }
 }
 
@@ -60,9 +79,13 @@ void CBandPainter::ComposeBand(const Rect& band, LONG field) {
             cell.SetStale(false);
         }
     }
-    if (m_Order.cellSink == nullptr && m_Order.deviceFrameDue && m_Plan.Geometry().DeviceSizeDiffers()) {
+    if (IsDeviceFrameDue()) {
         ComposeDeviceField(field);
     }
+}
+
+bool CBandPainter::IsDeviceFrameDue() const {
+    return m_Order.cellSink == nullptr && m_Order.deviceFrameDue && m_Plan.Geometry().DeviceSizeDiffers();
 }
 
 void CBandPainter::ComposeCell(const CCompositionCell& cell, LONG field) const {

@@ -2,6 +2,7 @@
 
 #include "server/composition/band_workers.h"
 #include "server/composition/canvas.h"
+#include "server/composition/cell_mixer.h"
 #include "server/composition/composition_plan.h"
 
 namespace zeltv {
@@ -22,16 +23,20 @@ struct CompositionOrder {
 // a lock. The results of the board's and the pixel operations' calls are of no use to it: the frame goes out anyway.
 class CBandPainter final : public IBandJob {
 public:
-    CBandPainter(CCompositionPlan& plan, const CompositionOrder& order, const Canvas& frame);
+    CBandPainter(CCompositionPlan& plan, const CompositionOrder& order, const ImageComponents& image,
+                 const Canvas& frame);
 
     // Whether the plan's cells are kept with straight alpha. When the frame is scaled, only the device frame is.
     static bool CellsAreStraight(const CCompositionPlan& plan, const CompositionOrder& order);
 
+    // False when nothing is to be drawn and no helper of the board expects a call from the bands.
+    bool HasWork() const;
     void RunBandJob(size_t bandIndex, const Rect& band) override;
 
 private:
     using LayerOperation = decltype(&IZelTitleRenderHelper_2::CopyRect);
 
+    void ComposeWholeCells(const Rect& band);
     void ComposeBand(const Rect& band, LONG field);
     void ComposeCell(const CCompositionCell& cell, LONG field) const;
     void HandOverCell(const CCompositionCell& cell, LONG field) const;
@@ -39,6 +44,7 @@ private:
     void ComposeLayersConverted(const CCompositionCell& cell, LONG field) const;
     void Draw(LayerOperation operation, const CCompositionCell& cell, const Layer& layer, LONG field) const;
     void ComposeDeviceField(LONG field) const;
+    bool IsDeviceFrameDue() const;
     bool BypassesFrame(const CCompositionCell& cell, LONG field) const;
 
     CCompositionPlan& m_Plan;
@@ -46,6 +52,7 @@ private:
     IZelTitleRenderHelper_2& m_Operations;
     Canvas m_Frame;
     bool m_bStraightCells;
+    CCellMixer m_CellMixer;
 };
 
 }  // namespace zeltv

@@ -18,6 +18,9 @@ struct Canvas {
     static Canvas Packed(BYTE* bgra, Size size) { return {bgra, size.width, size.height, size.width * kBgraBytes}; }
 
     BYTE* Line(LONG y) const { return pixels + ptrdiff_t{y} * step; }
+    Canvas BgraPart(const Rect& rect) const {
+        return {Line(rect.top) + ptrdiff_t{rect.left} * kBgraBytes, rect.Width(), rect.Height(), step};
+    }
     Canvas Field(LONG field) const { return {Line(field), width, rows / 2, 2 * step}; }
 };
 

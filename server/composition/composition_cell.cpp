@@ -71,12 +71,7 @@ void CCompositionCell::FindCustomDataSource() {
 }
 
 BYTE* CCompositionCell::GetLayerAddress(const Layer& layer, LONG field) const {
-    if (!layer.picture) {
-        return nullptr;
-    }
-    const LONG line = m_Rect.ForField(field).top + field - layer.rect.top;
-    const LONG shownLine = layer.lateField ? line - line % 2 + *layer.lateField : line;
-    return layer.picture.Line(shownLine) + layer.picture.Bytes(m_Rect.left - layer.rect.left);
+    return layer.picture ? layer.Address(m_Rect.left, m_Rect.ForField(field).top + field) : nullptr;
 }
 
 LONG CCompositionCell::GetLayerBytes(const Layer& layer, LONG field) const {

@@ -41,8 +41,10 @@ HRESULT CCompositor::ComposeFrame(CompositionOrder order) {
     m_Plan.SplitInto(m_Workers.IsStarted() ? m_Workers.Bands() : std::span(&wholeFrame, 1));
 
     MarkWhatIsStale(order);
-    CBandPainter painter(m_Plan, order, frames ? frames->Composition() : Canvas{});
-    RunBands(painter, order.cellSink, wholeFrame);
+    CBandPainter painter(m_Plan, order, m_Image, frames ? frames->Composition() : Canvas{});
+    if (painter.HasWork()) {
+        RunBands(painter, order.cellSink, wholeFrame);
+    }
     m_Plan.SetFullRedraw(false);
     m_bWentOutInCells = order.cellSink != nullptr;
     return S_OK;

@@ -12,9 +12,9 @@ namespace zeltv {
 // band workers and is guarded by the target's lock.
 class CCompositor {
 public:
-    CCompositor(const CTargetFormat& format, const CTargetProperties& properties, CCompositionPlan& plan,
-                CFrameBuffers& buffers)
-        : m_Format(format), m_Properties(properties), m_Plan(plan), m_Buffers(buffers) {}
+    CCompositor(const CTargetFormat& format, const CTargetProperties& properties, const ImageComponents& image,
+                CCompositionPlan& plan, CFrameBuffers& buffers)
+        : m_Format(format), m_Properties(properties), m_Image(image), m_Plan(plan), m_Buffers(buffers) {}
 
     void OnFormatChanged();
     void OnLayoutPropertyChanged();
@@ -41,6 +41,7 @@ private:
 
     const CTargetFormat& m_Format;
     const CTargetProperties& m_Properties;
+    const ImageComponents& m_Image;
     CCompositionPlan& m_Plan;
     CFrameBuffers& m_Buffers;
     CBandWorkers m_Workers;

@@ -26,6 +26,12 @@ struct Layer {
 
     bool IsVisible() const { return picture && (alfa[0] != 0 || alfa[1] != 0); }
     bool HasFullAlfa() const { return alfa[0] >= kOpaque && alfa[1] >= kOpaque; }
+
+    // The pixel of the picture that is shown at this place of the frame.
+    BYTE* Address(LONG x, LONG y) const {
+        const LONG line = y - rect.top;
+        return picture.Line(lateField ? line - line % 2 + *lateField : line) + picture.Bytes(x - rect.left);
+    }
 };
 
 }  // namespace zeltv

@@ -30,30 +30,22 @@ bool IsInside(const Rect& rect, LONG field, const Canvas& frame) {
 
 // One field of the caller's picture.
 struct CPixelOperations::Source {
-    const BYTE* pixels;
+    SourceLines lines;
     LONG cb;
-    LONG step;
-    CTitleShotDataType type;
 
     HRESULT Check(LONG field, const Rect& rect) const {
         if (!IsField(field)) {
             return E_FAIL;
         }
-        if (rect.IsEmpty() || rect.left < 0 || rect.top < 0 || step == LONG_MIN) {
+        if (rect.IsEmpty() || rect.left < 0 || rect.top < 0 || lines.step == LONG_MIN) {
             return E_INVALIDARG;
         }
-        const int64_t lastLine = int64_t{std::abs(step)} * (rect.Height() / 2 - 1);
-        if (lastLine + int64_t{zel::GetDataTypeBytesPerPixel(type)} * rect.Width() > cb) {
+        const int64_t lastLine = int64_t{std::abs(lines.step)} * (rect.Height() / 2 - 1);
+        if (lastLine + int64_t{zel::GetDataTypeBytesPerPixel(lines.type)} * rect.Width() > cb) {
             return E_INVALIDARG;
         }
-        return pixels != nullptr ? S_OK : E_POINTER;
+        return lines.pixels != nullptr ? S_OK : E_POINTER;
     }
-
-    // The image components turn the rows round between some formats. Handed over like this, they come out upright.
-    Source LastLineFirst(LONG rows) const { return {pixels + ptrdiff_t{rows - 1} * step, cb, -step, type}; }
-
-    bool IsBgra() const { return type == TitleShotDataType_BGRA; }
-    LONG Format() const { return zel::GetDataTypeConvertFormat(type); }
 };
 
 bool CanConvertFrameTo(CTitleShotDataType type) {
@@ -93,32 +85,33 @@ STDMETHODIMP CPixelOperations::UnpremultiplyRect(LONG x0, LONG y0, LONG x1, LONG
 
 STDMETHODIMP CPixelOperations::ClearRectField(LONG field, LONG x0, LONG y0, LONG x1, LONG y1) {
     return InRect(field, {x0, y0, x1, y1}, TitleShotDataType_BGRA,
-                  [&](CFrames& /*frames*/, const Canvas& canvas) { return Clear(canvas); });
+                  [&](CFrames& /*frames*/, const Canvas& canvas) { return m_Image.Clear(canvas); });
 }
 
 STDMETHODIMP CPixelOperations::UnpremultiplyRectField(LONG field, LONG x0, LONG y0, LONG x1, LONG y1) {
     return InRect(field, {x0, y0, x1, y1}, TitleShotDataType_BGRA,
-                  [&](CFrames& /*frames*/, const Canvas& canvas) { return Unpremultiply(canvas); });
+                  [&](CFrames& /*frames*/, const Canvas& canvas) { return m_Image.Unpremultiply(canvas); });
 }
 
 STDMETHODIMP CPixelOperations::CopyRect(LONG field, LONG x0, LONG y0, LONG x1, LONG y1, BYTE* buff, LONG cb,
                                         LONG stride, CTitleShotDataType type, LONG alpha) {
-    return MixRect(&IZelTitleMixer3::Copy, field, {x0, y0, x1, y1}, {buff, cb, stride, type}, alpha);
+    return MixRect(&IZelTitleMixer3::Copy, field, {x0, y0, x1, y1}, {{buff, stride, type}, cb}, alpha);
 }
 
 STDMETHODIMP CPixelOperations::BlendRect(LONG field, LONG x0, LONG y0, LONG x1, LONG y1, BYTE* buff, LONG cb,
                                          LONG stride, CTitleShotDataType type, LONG alpha) {
-    return MixRect(&IZelTitleMixer3::Blend, field, {x0, y0, x1, y1}, {buff, cb, stride, type}, alpha);
+    return MixRect(&IZelTitleMixer3::Blend, field, {x0, y0, x1, y1}, {{buff, stride, type}, cb}, alpha);
 }
 
 STDMETHODIMP CPixelOperations::CopyRectWithAlpha(LONG field, LONG x0, LONG y0, LONG x1, LONG y1, BYTE* buff, LONG cb,
                                                  LONG stride, CTitleShotDataType type, LONG alpha) {
     const Rect rect{x0, y0, x1, y1};
-    const Source source{buff, cb, stride, type};
+    const Source source{{buff, stride, type}, cb};
     ZEL_RETURN_IF_NOT_OK(source.Check(field, rect));
     return InRect(field, rect, TitleShotDataType_BGRA, [&](CFrames& frames, const Canvas& canvas) {
-        const HRESULT direct = MixInto(canvas, &IZelTitleMixer3::CopyWithAlpha, source, alpha);
-        return FAILED(direct) ? zel::Guarded([&] { return CopyThroughBgra(frames, canvas, source, alpha); }) : direct;
+        const HRESULT direct = m_Image.MixInto(canvas, &IZelTitleMixer3::CopyWithAlpha, source.lines, alpha);
+        return FAILED(direct) ? zel::Guarded([&] { return CopyThroughBgra(frames, canvas, source.lines, alpha); })
+                              : direct;
     });
 }
 
@@ -127,11 +120,12 @@ STDMETHODIMP CPixelOperations::ScaleFrame() {
 }
 
 STDMETHODIMP CPixelOperations::ClearFrame() {
-    return InDeviceFrame(kBothFields, [&](CFrames& /*frames*/, const Canvas& device) { return Clear(device); });
+    return InDeviceFrame(kBothFields, [&](CFrames& /*frames*/, const Canvas& device) { return m_Image.Clear(device); });
 }
 
 STDMETHODIMP CPixelOperations::UnpremultiplyFrame() {
-    return InDeviceFrame(kBothFields, [&](CFrames& /*frames*/, const Canvas& device) { return Unpremultiply(device); });
+    return InDeviceFrame(kBothFields,
+                         [&](CFrames& /*frames*/, const Canvas& device) { return m_Image.Unpremultiply(device); });
 }
 
 STDMETHODIMP CPixelOperations::ScaleField(LONG field) {
@@ -142,14 +136,15 @@ STDMETHODIMP CPixelOperations::ClearField(LONG field) {
     if (!IsField(field)) {
         return E_FAIL;
     }
-    return InDeviceFrame(field, [&](CFrames& /*frames*/, const Canvas& device) { return Clear(device); });
+    return InDeviceFrame(field, [&](CFrames& /*frames*/, const Canvas& device) { return m_Image.Clear(device); });
 }
 
 STDMETHODIMP CPixelOperations::UnpremultiplyField(LONG field) {
     if (!IsField(field)) {
         return E_FAIL;
     }
-    return InDeviceFrame(field, [&](CFrames& /*frames*/, const Canvas& device) { return Unpremultiply(device); });
+    return InDeviceFrame(field,
+                         [&](CFrames& /*frames*/, const Canvas& device) { return m_Image.Unpremultiply(device); });
 }
 
 STDMETHODIMP CPixelOperations::BlendFieldFromBuffer(LONG field, BYTE* buff, LONG cb, LONG stride,
@@ -158,26 +153,28 @@ STDMETHODIMP CPixelOperations::BlendFieldFromBuffer(LONG field, BYTE* buff, LONG
         return E_FAIL;
     }
     return InDeviceFrame(field, [&](CFrames& frames, const Canvas& device) {
-        const Source source{buff, cb, stride, type};
+        const Source source{{buff, stride, type}, cb};
         ZEL_RETURN_IF_NOT_OK(source.Check(field, {0, 0, device.width, frames.Device().rows}));
-        return MixInto(device, &IZelTitleMixer3::Blend, source, alpha);
+        return m_Image.MixInto(device, &IZelTitleMixer3::Blend, source.lines, alpha);
     });
 }
 
 STDMETHODIMP CPixelOperations::CopyRectConvert(LONG field, LONG x0, LONG y0, LONG x1, LONG y1, BYTE* buff, LONG cb,
                                                LONG stride, CTitleShotDataType type, LONG alpha) {
-    return ConvertRect(&IZelTitleMixerConvert::CopyConvert, field, {x0, y0, x1, y1}, {buff, cb, stride, type}, alpha);
+    return ConvertRect(&IZelTitleMixerConvert::CopyConvert, field, {x0, y0, x1, y1}, {{buff, stride, type}, cb}, alpha);
 }
 
 STDMETHODIMP CPixelOperations::BlendRectConvert(LONG field, LONG x0, LONG y0, LONG x1, LONG y1, BYTE* buff, LONG cb,
                                                 LONG stride, CTitleShotDataType type, LONG alpha) {
-    return ConvertRect(&IZelTitleMixerConvert::BlendConvert, field, {x0, y0, x1, y1}, {buff, cb, stride, type}, alpha);
+    return ConvertRect(&IZelTitleMixerConvert::BlendConvert, field, {x0, y0, x1, y1}, {{buff, stride, type}, cb},
+                       alpha);
 }
 
 HRESULT CPixelOperations::MixRect(Mix mix, LONG field, const Rect& rect, const Source& source, LONG alpha) {
     ZEL_RETURN_IF_NOT_OK(source.Check(field, rect));
-    return InRect(field, rect, TitleShotDataType_BGRA,
-                  [&](CFrames& /*frames*/, const Canvas& canvas) { return MixInto(canvas, mix, source, alpha); });
+    return InRect(field, rect, TitleShotDataType_BGRA, [&](CFrames& /*frames*/, const Canvas& canvas) {
+        return m_Image.MixInto(canvas, mix, source.lines, alpha);
+    });
 }
 
 HRESULT CPixelOperations::ConvertRect(MixConvert mix, LONG field, const Rect& rect, const Source& source, LONG alpha) {
@@ -187,33 +184,27 @@ HRESULT CPixelOperations::ConvertRect(MixConvert mix, LONG field, const Rect& re
         return E_NOTIMPL;
     }
     return InRect(field, rect, frameType, [&](CFrames& /*frames*/, const Canvas& canvas) {
-        const Source from = source.IsBgra() ? source.LastLineFirst(canvas.rows) : source;
+        const SourceLines from = source.lines.IsBgra() ? source.lines.LastLineFirst(canvas.rows) : source.lines;
         return (*m_Image.m_pMixerConvert.*mix)(canvas.pixels, from.pixels, canvas.width, canvas.rows, canvas.step,
                                                from.step, alpha, zel::GetDataTypeConvertFormat(frameType),
                                                from.Format());
     });
 }
 
-HRESULT CPixelOperations::MixInto(const Canvas& canvas, Mix mix, const Source& source, LONG alpha) const {
-    const Source from = source.IsBgra() ? source : source.LastLineFirst(canvas.rows);
-    return (*m_Image.m_pTitleMixer3.*mix)(canvas.pixels, from.pixels, canvas.width, canvas.rows, canvas.step, from.step,
-                                          alpha, from.Format());
-}
-
 // For a mixer that copies with alpha from BGRA only.
-HRESULT CPixelOperations::CopyThroughBgra(CFrames& frames, const Canvas& canvas, const Source& source,
+HRESULT CPixelOperations::CopyThroughBgra(CFrames& frames, const Canvas& canvas, const SourceLines& source,
                                           LONG alpha) const {
     if (source.IsBgra()) {
-        return MixInto(canvas, &IZelTitleMixer3::CopyWithAlpha, source, alpha);
+        return m_Image.MixInto(canvas, &IZelTitleMixer3::CopyWithAlpha, source, alpha);
     }
     return frames.WithScratch([&](BYTE* scratch) {
         // Unlike the mixer, the converter keeps the row order of BGR.
-        const Source from = source.type == TitleShotDataType_BGR ? source : source.LastLineFirst(canvas.rows);
+        const SourceLines from = source.type == TitleShotDataType_BGR ? source : source.LastLineFirst(canvas.rows);
         const LONG step = canvas.width * kBgraBytes;
         ZEL_RETURN_IF_FAILED(m_Image.m_pConvertImage->Convert(scratch, from.pixels, canvas.width, canvas.rows, step,
                                                               from.step, zel::kFormatBgra, from.Format()));
-        const Source converted{scratch, step * canvas.rows, step, TitleShotDataType_BGRA};
-        return MixInto(canvas, &IZelTitleMixer3::CopyWithAlpha, converted, alpha);
+        const SourceLines converted{scratch, step, TitleShotDataType_BGRA};
+        return m_Image.MixInto(canvas, &IZelTitleMixer3::CopyWithAlpha, converted, alpha);
     });
 }
 
@@ -221,18 +212,6 @@ HRESULT CPixelOperations::Scale(LONG field) {
     return InDeviceFrame(field, [&](CFrames& frames, const Canvas& device) {
         return m_Image.Stretch(device, LinesOf(frames.Composition(), field));
     });
-}
-
-HRESULT CPixelOperations::Clear(const Canvas& canvas) const {
-    for (LONG y = 0; y < canvas.rows; ++y) {
-        ZEL_RETURN_IF_FAILED(m_Image.m_pCopyMemory->Zero(canvas.Line(y), canvas.width * kBgraBytes));
-    }
-    return S_OK;
-}
-
-HRESULT CPixelOperations::Unpremultiply(const Canvas& canvas) const {
-    return m_Image.m_pTitleMixer3->Unpremultiply(canvas.pixels, canvas.pixels, canvas.width, canvas.rows, canvas.step,
-                                                 canvas.step, zel::kFormatBgra);
 }
 
 }  // namespace zeltv

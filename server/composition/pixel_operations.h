@@ -42,7 +42,7 @@ public:
 
 private:
     struct Source;
-    using Mix = decltype(&IZelTitleMixer3::Copy);
+    using Mix = ImageComponents::Mix;
     using MixConvert = decltype(&IZelTitleMixerConvert::CopyConvert);
 
     template <class Draw>
@@ -52,11 +52,8 @@ private:
 
     HRESULT MixRect(Mix mix, LONG field, const Rect& rect, const Source& source, LONG alpha);
     HRESULT ConvertRect(MixConvert mix, LONG field, const Rect& rect, const Source& source, LONG alpha);
-    HRESULT MixInto(const Canvas& canvas, Mix mix, const Source& source, LONG alpha) const;
-    HRESULT CopyThroughBgra(CFrames& frames, const Canvas& canvas, const Source& source, LONG alpha) const;
+    HRESULT CopyThroughBgra(CFrames& frames, const Canvas& canvas, const SourceLines& source, LONG alpha) const;
     HRESULT Scale(LONG field);
-    HRESULT Clear(const Canvas& canvas) const;
-    HRESULT Unpremultiply(const Canvas& canvas) const;
 
     const ImageComponents& m_Image;
     CFrameBuffers& m_Buffers;

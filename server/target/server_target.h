@@ -30,7 +30,7 @@ struct TargetParts {
     ImageComponents image;
     CFrameBuffers frameBuffers;
     CCompositionPlan plan;
-    CCompositor compositor{format, properties, plan, frameBuffers};
+    CCompositor compositor{format, properties, image, plan, frameBuffers};
     CFrameDelivery delivery{properties, image, plan};
 
     CSoundFormat soundFormat;
