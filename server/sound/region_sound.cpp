@@ -58,7 +58,7 @@ bool CRegionSound::IsSoundReady(ULONG bytes, bool playing) {
 
 void CRegionSound::Rebase(int64_t localShot) {
     for (CRegionSoundChannel& channel : m_SoundChannels) {
-        channel.SetReadPosition(ShotStartFrame(m_pFormat->Params(), localShot));
+        channel.SetReadPosition(ShotSoundPosition(m_pFormat->Params(), localShot));
     }
 }
 

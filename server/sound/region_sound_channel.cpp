@@ -125,7 +125,7 @@ HRESULT CRegionSoundChannel::AproximateVolume(int k, LONG shotNumber, double vol
     const CSoundTargetParamsM params = m_pFormat->Params();
     const int64_t now = m_Ring.ReadPosition();
     const int64_t begin =
-        shotNumber > 0 ? ShotStartFrame(params, shotNumber) : now + ShotStartFrame(params, -int64_t{shotNumber});
+        shotNumber > 0 ? ShotSoundPosition(params, shotNumber) : now + ShotSoundPosition(params, -int64_t{shotNumber});
     const int64_t end = begin + std::max<int64_t>(1, TruncateWithin(params.m_SampleRate * duration, kFarthestPosition));
     if (end <= now || (shotNumber == 0 && duration < kInstantSeconds)) {
         m_Paths[k].ramp.SetVolume(volume);

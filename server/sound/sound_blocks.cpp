@@ -90,8 +90,8 @@ void CSoundBlocks::BuildTables(LONG languages, LONG depth, LONG shotBytes) {
 ShotSound CSoundBlocks::BeginShot(uint64_t globalShot, LONG pending) {
     const CSoundTargetParamsM params = m_Format.Params();
     const bool hasBlock = pending >= 1 && pending <= m_nSoundDepth;
-    const int64_t frames = ShotStartFrame(params, static_cast<int64_t>(globalShot + 1)) -
-                           ShotStartFrame(params, static_cast<int64_t>(globalShot));
+    const int64_t frames = ShotSoundPosition(params, static_cast<int64_t>(globalShot + 1)) -
+                           ShotSoundPosition(params, static_cast<int64_t>(globalShot));
     const LONG maxFrames = (hasBlock ? m_nMaxShotBytes : kMaxByteCount) / params.m_SampleSize;
     const LONG bytes = static_cast<LONG>(std::clamp<int64_t>(frames, 0, maxFrames)) * params.m_SampleSize;
     const int block = hasBlock ? pending - 1 : -1;

@@ -28,11 +28,6 @@ HRESULT CSoundFormat::SetParams(const CSoundTargetParamsM& params) {
     return S_OK;
 }
 
-int64_t CSoundFormat::ShotSoundPosition(int64_t shot) const {
-    const CSoundTargetParamsM params = Params();
-    return ShotStartFrame(params, shot) * params.m_SampleSize;
-}
-
 HRESULT CSoundFormat::GetSoundTargetParams(CSoundTargetParams* pParams) const {
     const CSoundTargetParamsM params = Params();
     const LONG channels = std::min<LONG>(params.m_Channels, 2);

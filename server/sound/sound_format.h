@@ -22,8 +22,6 @@ public:
     CSoundTargetParamsM Params() const;
     // Refuses a record that is not usable.
     HRESULT SetParams(const CSoundTargetParamsM& params);
-    // The byte at which a shot's sound begins.
-    int64_t ShotSoundPosition(int64_t shot) const;
 
     // Shows at most two channels, which is what a client writes unless it asks for the multichannel mode.
     HRESULT GetSoundTargetParams(CSoundTargetParams* pParams) const;

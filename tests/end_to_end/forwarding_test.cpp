@@ -16,7 +16,7 @@ struct Outcome {
 template <class Interface, class... Parameters>
 Outcome CallWithSamples(IUnknown* client, HRESULT (Interface::*method)(Parameters...),
                         const std::string& serverMethod) {
-    const auto call = [&](Argument<Parameters>... each) {
+    const auto call = [&](Argument<Parameters>&&... each) {
         const HRESULT result = (As<Interface>(client).Get()->*method)(each.Pass()...);
         return Outcome{result, DescribeCall(serverMethod, {each.Expected()...})};
     };

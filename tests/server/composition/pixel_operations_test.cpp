@@ -1,3 +1,6 @@
+#include "framework/pixel_types.h"
+#include "interfaces/image_interfaces.h"
+#include "tests/support/import_redirect.h"
 #include "tests/support/scene.h"
 
 namespace zeltest {
@@ -146,6 +149,31 @@ TEST_F(OwnFrame, PreviewNeedsAFrameAndRoomForIt) {
     for (const auto& [width, height] : {std::pair{65, 8}, {8, 49}, {-8, -8}}) {
         EXPECT_RESULT(preview->GetPreviewShot(width, height, TitleShotDataType_BGRA, 1 << 16, bytes.data()),
                       E_INVALIDARG);
+    }
+}
+
+// Stands in for a mixer that copies with alpha from BGRA only. At full alpha that is a plain copy.
+HRESULT WINAPI CopyBgraOnly(IUnknown* /*mixer*/, BYTE* to, const BYTE* from, LONG width, LONG rows, LONG toStep,
+                            LONG fromStep, LONG /*alpha*/, LONG format) {
+    if (format != zel::kFormatBgra) {
+        return E_NOTIMPL;
+    }
+    for (LONG y = 0; y < rows; ++y) {
+        std::copy_n(from + y * fromStep, 4 * width, to + y * toStep);
+    }
+    return S_OK;
+}
+
+TEST_F(OwnFrame, ConvertsUprightForAMixerThatCopiesWithAlphaFromBgraOnly) {
+    constexpr int kCopyWithAlpha = 7;
+    const auto mixer = Create<IZelTitleMixer3>(zelimg::CLINFO_TitleMixer3.clsid);
+    const CMethodRedirect narrow(mixer.Get(), kCopyWithAlpha, CopyBgraOnly);
+    const Picture picture = Picture::Solid(16, 8, kRed).With(Picture::Solid(16, 3, kBlue), 0, 0);
+    for (const CTitleShotDataType type : {TitleShotDataType_BGR, TitleShotDataType_UYVY}) {
+        SCOPED_TRACE(type);
+        EXPECT_OK(operations->ClearRect(0, 0, 64, 48));
+        Draw(&Operations::CopyRectWithAlpha, picture, type, 255);
+        EXPECT_TRUE(Matches(Preview(), board.Blank().With(picture, 8, 4), 2));
     }
 }
 

@@ -151,5 +151,20 @@ TEST_F(RegionPlacement, ForgetsAPendingActivationAtTheNextRequest) {
     EXPECT_EQ(State(), kOff);
 }
 
+TEST(RegionSettings, ReadBackAsTheyWereSet) {
+    Board board;
+    const Region region = Client(board).AddRegion({0, 0, 4, 4}, 1);
+    const auto properties = region.As<IZelTitleRegionProperties>();
+    LONGLONG isSource = -1;
+    EXPECT_OK(properties->SetTitleRegionProperty(ZelTitleRegionProperty_CustomDataSource, 7));
+    EXPECT_OK(properties->GetTitleRegionProperty(ZelTitleRegionProperty_CustomDataSource, &isSource));
+    EXPECT_EQ(isSource, 1);
+
+    LONG mute = 0;
+    EXPECT_OK(region.As<IZelTitleRegionSound>()->SetMute(5));
+    EXPECT_OK(region.As<IZelTitleRegionSound>()->GetMute(&mute));
+    EXPECT_EQ(mute, 5);
+}
+
 }  // namespace
 }  // namespace zeltest

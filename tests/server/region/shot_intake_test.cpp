@@ -225,5 +225,16 @@ TEST_F(ShotIntake, FitsTheShownShotToARegionThatChangesItsSize) {
     }
 }
 
+TEST_F(ShotIntake, RepeatsALateShotOfOddHeightByTheFieldThatHasItsLastLine) {
+    Board target;
+    target.SetProperty(ZelServerTargetProperty_AlignmentDY, 1);
+    const Region late = Client(target).AddRegion({0, 0, 4, 3}, 1);
+    const Picture red = Picture::Solid(4, 3, kRed);
+    const Picture lastLine = Picture::Solid(4, 1, kWhite);
+    late.ShowLateShotsByHalf();
+    late.Show(red.With(Picture::Solid(4, 1, kBlue), 0, 1).With(lastLine, 0, 2), {.wholeWhenLate = false});
+    EXPECT_TRUE(Matches(target.RenderFrames(2), target.Blank().With(red.With(lastLine, 0, 2), 0, 0)));
+}
+
 }  // namespace
 }  // namespace zeltest

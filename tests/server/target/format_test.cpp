@@ -182,5 +182,15 @@ TEST(TargetProperties, DeviceAndNameDoNotChangeInTheMiddleOfAFrame) {
     }
 }
 
+TEST(DeviceSize, IsRefusedWhenItCannotDescribeAPicture) {
+    Board board;
+    for (const LONG side : {-1, 16385}) {
+        EXPECT_RESULT(
+            board.As<IZelTitleServerMiscProperties>()->SetProperty(ZelServerTargetProperty_RealDeviceDY, side),
+            E_INVALIDARG);
+    }
+    EXPECT_TRUE(Matches(board.Render(), board.Blank()));
+}
+
 }  // namespace
 }  // namespace zeltest
