@@ -6,6 +6,16 @@
 #include "framework/registration.h"
 
 namespace zel {
+namespace {
+
+// The runtime allocates the guard of all local statics when the first one is reached, and crashes if it cannot. So
+// the first one is reached while the DLL is loaded.
+[[maybe_unused]] const DWORD kLoadingThread = [] {
+    static const DWORD firstLocalStatic = GetCurrentThreadId();
+    return firstLocalStatic;
+}();
+
+}  // namespace
 
 BOOL ZelComModule::DllMain(HINSTANCE module, DWORD reason, void* reserved) const {
     // The proxy/stub keeps the module handle, to register its path.

@@ -1,12 +1,12 @@
 #include "framework/com_object.h"
 
 #include "framework/module_cache.h"
+#include "framework/ready_mutex.h"
 
 namespace zel {
 
-// A mutex allocates when it is first taken. Here a lack of memory fails the creation, and not a method or a destructor.
 ZelUnknown::ZelUnknown() {
-    const std::lock_guard<std::recursive_mutex> firstUse(*this);
+    MakeReady<std::recursive_mutex>(*this);
 }
 
 HRESULT ZelUnknown::NonDelegatingQueryInterface(REFIID riid, void** ppv) {

@@ -29,8 +29,13 @@ HRESULT CGITWrapper::RegisterInterface(IUnknown* p, DWORD* pCookie) const {
 
 void CGITWrapper::RevokeInterface(DWORD* pCookie) const {
     const DWORD cookie = std::exchange(*pCookie, 0);
-    if (cookie != 0 && m_hrInit == S_OK) {
-        m_spOsContext->m_pGIT->RevokeInterfaceFromGlobal(cookie);
+    if (cookie == 0) {
+        return;
+    }
+    // Another wrapper may have made the registration, which must not stay for good because this one has no table.
+    const CGITWrapper table = m_hrInit == S_OK ? *this : CGITWrapper();
+    if (table.m_hrInit == S_OK) {
+        table.m_spOsContext->m_pGIT->RevokeInterfaceFromGlobal(cookie);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/module_path.h"
+#include "framework/result.h"
 
 namespace zel {
 
@@ -32,8 +33,13 @@ CModuleCache::Procedure CModuleCache::CModuleEntry::GetProc(const char* proc) {
     if (known != m_lstProcs.end()) {
         return known->m_pfnProc;
     }
-    m_lstProcs.push_back({proc, reinterpret_cast<Procedure>(GetProcAddress(m_hModule.get(), proc))});
-    return m_lstProcs.back().m_pfnProc;
+    const auto found = reinterpret_cast<Procedure>(GetProcAddress(m_hModule.get(), proc));
+    // Without memory to remember it, it is still answered: a string must not be taken for empty, or left unfreed.
+    Guarded([&] {
+        m_lstProcs.push_back({proc, found});
+        return S_OK;
+    });
+    return found;
 }
 
 HMODULE LoadDllNearModule(const std::filesystem::path& directory, const char* name) {

@@ -33,7 +33,7 @@ private:
     ULONGLONG m_nAddress;
     ClientConnection& m_Connection;
     // A single-threaded apartment may start another connection while it waits for a call.
-    const CConnectScope* m_pOuter;
+    CConnectScope* m_pOuter;
 };
 
 }  // namespace zeltv

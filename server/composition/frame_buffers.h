@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 
+#include "framework/ready_mutex.h"
 #include "server/composition/canvas.h"
 
 namespace zeltv {
@@ -32,7 +33,7 @@ private:
     CPixelMemory m_pDeviceFrame;
     Canvas m_Composition;
     Canvas m_Device;
-    std::mutex m_ScratchLock;
+    zel::ReadyMutex<> m_ScratchLock;
     CPixelMemory m_pScratchFrame;
 };
 
@@ -49,7 +50,7 @@ public:
     std::shared_ptr<CFrames> Existing() const;
 
 private:
-    mutable std::mutex m_Lock;
+    mutable zel::ReadyMutex<> m_Lock;
     FrameGeometry m_Geometry;
     std::shared_ptr<CFrames> m_pFrames;
 };

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 
+#include "framework/ready_mutex.h"
 #include "server/composition/composition_plan.h"
 #include "server/custom_data/custom_data_queues.h"
 #include "server/region/board_pictures.h"
@@ -131,7 +132,7 @@ private:
 
     const RegionSurroundings m_Target;
     const CTitleFifoId m_FifoId;
-    mutable std::recursive_mutex m_Lock;
+    mutable zel::ReadyMutex<std::recursive_mutex> m_Lock;
     std::atomic<bool> m_bConnected = false;
     bool m_bAbandoned = false;
     zel::ZelComPtr<IUnknown> m_pTarget;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/com_bstr.h"
+#include "framework/ready_mutex.h"
 #include "interfaces/title_interfaces.h"
 #include "server/sound/sound_inputs.h"
 
@@ -41,7 +42,7 @@ public:
 private:
     HRESULT CheckLanguageRequest(LONG index, const void* pointer) const;
 
-    mutable std::mutex m_Lock;
+    mutable zel::ReadyMutex<> m_Lock;
     CSoundTargetParamsM m_SoundParams{
         .m_Valid = 0,
         .m_SampleRate = 44100,

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "framework/os_services.h"
+#include "framework/ready_mutex.h"
 
 namespace zeltv {
 
@@ -39,7 +40,7 @@ private:
     void Advance(LONG shots);
     void FollowWithAnchor();
 
-    mutable std::mutex m_TimesLock;
+    mutable zel::ReadyMutex<> m_TimesLock;
     std::atomic<int64_t> m_nGlobalShot = 0;
     int64_t m_nPendingShots = 1;
     bool m_bNoFrameYet = true;

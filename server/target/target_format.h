@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "framework/ready_mutex.h"
 #include "server/composition/geometry.h"
 #include "server/target/target_properties.h"
 
@@ -29,7 +30,7 @@ public:
 
 private:
     CTargetProperties& m_Properties;
-    mutable std::mutex m_Lock;
+    mutable zel::ReadyMutex<> m_Lock;
     CTargetParams m_TargetParams{.m_DX = 720,
                                  .m_DY = 576,
                                  .m_FrameRate = 25.0,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "components/toolkit/watching/process.h"
+#include "framework/ready_mutex.h"
 
 namespace zeltk {
 
@@ -23,10 +24,7 @@ public:
     void PollProcesses();
 
 protected:
-    // A mutex allocates when it is first taken, and the clean-up must work when memory has run out.
-    CWatchList() { const auto firstUse = Lock(); }
-
-    [[nodiscard]] std::unique_lock<std::mutex> Lock() { return std::unique_lock(m_Mutex); }
+    [[nodiscard]] std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(m_Mutex); }
 
     // To be called under the lock, before an entry is added.
     HRESULT StartWatching();
@@ -40,7 +38,7 @@ private:
     static DWORD WINAPI RunThread(void* list);
     void WatchUntilEmpty();
 
-    std::mutex m_Mutex;
+    zel::ReadyMutex<> m_Mutex;
     std::vector<std::weak_ptr<CWatchedProcess>> m_Processes;
     std::shared_ptr<CWatchList> m_pSelfWhileWatched;
 };
