@@ -10,6 +10,9 @@ namespace {
 
 constexpr double kMaxVolume = 10.0;
 constexpr double kSilentVolume = 1e-10;
+// It brings the faintest 16-bit sample to full scale. A gain that overflowed would turn even silence into NaN, and with
+// it the sound of every other region.
+constexpr double kMaxFactor = 32768.0;
 
 }  // namespace
 
@@ -45,6 +48,7 @@ void CSoundVolumeRamp::MoveTo(int64_t pos) {
 
 void CSoundVolumeRamp::AddToBlock(const SoundView& block, const SoundView& portion, int64_t pos, SoundRoute route,
                                   double factor) const {
+    factor = std::clamp(factor, -kMaxFactor, kMaxFactor);
     const auto add = [&](int64_t begin, int64_t end, double volume, double step) {
         if (begin < end && (step != 0.0 || volume >= kSilentVolume)) {
             AddSamples(block.Slice(begin, end), portion.Slice(begin, end), route, {factor * volume, factor * step});
