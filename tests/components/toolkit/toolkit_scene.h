@@ -8,16 +8,13 @@
 #include "framework/com_object.h"
 #include "framework/component_loader.h"
 #include "interfaces/toolkit_interfaces.h"
+#include "tests/support/process_use.h"
 #include "tests/support/results.h"
 #include "tests/support/scene/calls.h"
 
 namespace zeltest {
 
 inline constexpr HRESULT kTimedOut = zel::HResultFromWin32(ERROR_TIMEOUT);
-
-// What this process has mapped of files and shared memory, and the handles that it has open.
-uint64_t MappedBytes();
-int OpenHandles();
 
 // What a target has been through. It outlives the target.
 struct TargetHistory {

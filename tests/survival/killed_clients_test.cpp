@@ -1,0 +1,116 @@
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/os_services.h"
+#include "tests/support/child_process.h"
+#include "tests/support/process_use.h"
+#include "tests/support/results.h"
+#include "tests/support/scene.h"
+#include "tests/survival/trial.h"
+#include "tests/survival/witness.h"
+
+namespace zeltest {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr Rect kLogoPlace{32, 0, 64, 24};
+constexpr Rect kTitlePlace{0, 24, 64, 48};
+
+// Keeps a logo on air and plays one title after another, so that a kill may find it in any call.
+const CChildRole kPlayer("player", [](CChannel& parent, const Arguments& arguments) {
+    CLSID manager{};
+    std::memcpy(&manager, arguments[0].data(), sizeof manager);
+    parent.Send("started");
+    const Client client(manager);
+    const Region logo = client.AddRegion(kLogoPlace, 1);
+    logo.Show(Picture::Solid(kLogoPlace.Width(), kLogoPlace.Height(), kRed));
+    parent.Send("on air");
+    for (;;) {
+        const Region title = client.AddRegion(kTitlePlace, 2);
+        title.Name(L"Title");
+        const Track track(title);
+        for (int shot = 0; shot < 4; ++shot) {
+            title.Show(Picture::Pattern(kTitlePlace.Width(), kTitlePlace.Height(), shot));
+            track.Offer(std::vector<int16_t>(10'000), 5);
+            Require(title.As<IZelTitleRegionCustomData2>()->AddCustomDataBSTR(0, 0, shot, Bstr(L"Caption")),
+                    "AddCustomDataBSTR");
+        }
+    }
+});
+
+// The board's frame thread. It alone touches the witness and the picture.
+class FrameLoop {
+public:
+    explicit FrameLoop(Board& board) : m_Board(board), m_Witness(board, {}) {
+        EXPECT_TRUE(m_Witness.SeesNextFrame());
+        m_Thread = std::jthread([this](const std::stop_token& stop) { EXPECT_NO_THROW(Run(stop)); });
+    }
+
+    bool ShowsOnlyTheWitness() const { return m_bOnlyWitness; }
+    int64_t Frames() const { return m_nFrames; }
+
+private:
+    void Run(const std::stop_token& stop) {
+        const zel::COsThreadComScope apartment(zel::ThreadPriorityMode::kNormal, false, 0);
+        const Picture hole = m_Board.Blank().Crop(Witness::kPlace);
+        for (; !stop.stop_requested(); ++m_nFrames) {
+            ASSERT_TRUE(m_Witness.SeesNextFrame()) << "in frame " << m_nFrames;
+            m_bOnlyWitness =
+                Matches(m_Board.Frame().With(hole, Witness::kPlace.x0, Witness::kPlace.y0), m_Board.Blank());
+            Sleep(5);
+        }
+    }
+
+    Board& m_Board;
+    Witness m_Witness;
+    std::atomic<bool> m_bOnlyWitness = true;
+    std::atomic<int64_t> m_nFrames = 0;
+    std::jthread m_Thread;
+};
+
+// One in three is killed on its way to the air, the others while they play.
+void StartAndKill(const CLSID& manager, const FrameLoop& loop, Dice& dice) {
+    CChildProcess player(kPlayer, {std::string(reinterpret_cast<const char*>(&manager), sizeof manager)});
+    ASSERT_EQ(player.Channel().Receive(), "started");
+    if (!dice.OneIn(3)) {
+        ASSERT_EQ(player.Channel().Receive(), "on air");
+        ASSERT_TRUE(WaitUntil([&] { return !loop.ShowsOnlyTheWitness(); }));
+    }
+    Sleep(dice.Below(200));
+    player.Kill();
+    EXPECT_EQ(player.Wait(), CChildProcess::kKilled);
+}
+
+// How soon a region leaves the air is printed and not asserted, because that depends on the machine's load.
+TEST(KilledClients, LeaveTheAirAndFreeTheirQueuesWhileEveryFrameIsDelivered) {
+    const int64_t kills = TrialCount(4);
+    Dice dice(TrialSeed());
+    Board board;
+    board.SetSound();
+    board.AddCustomDataType(L"Captions", {L"Common"});
+    const CLSID manager = board.Publish();
+    const FrameLoop loop(board);
+    const uint64_t mapped = MappedBytes();
+
+    Clock::duration slowest{};
+    for (int64_t kill = 0; kill < kills && !HasFailure(); ++kill) {
+        SCOPED_TRACE("Kill " + std::to_string(kill));
+        ASSERT_NO_FATAL_FAILURE(StartAndKill(manager, loop, dice));
+        const Clock::time_point killed = Clock::now();
+        ASSERT_TRUE(WaitUntil([&] { return board.RegionCount() == 1 && loop.ShowsOnlyTheWitness(); }));
+        slowest = std::max(slowest, Clock::now() - killed);
+        ASSERT_TRUE(WaitUntil([&] { return board.ClientCount() == 1 && MappedBytes() <= mapped; }))
+            << board.ClientCount() << " clients, " << MappedBytes() - mapped << " bytes still mapped";
+    }
+    std::cout << loop.Frames() << " frames; off the air after " << slowest / std::chrono::milliseconds(1)
+              << " ms at most" << std::endl;
+}
+
+}  // namespace
+}  // namespace zeltest
