@@ -141,9 +141,14 @@ void CChildProcess::Start(std::wstring commandLine) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
-    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr,
-                               &startup, &started))
-        << "error " << GetLastError();
+    // Now and then Wine loses a new process before any of the program has run, and reports an internal error.
+    DWORD error = ERROR_INTERNAL_ERROR;
+    for (int attempt = 0; attempt < 3 && error == ERROR_INTERNAL_ERROR; ++attempt) {
+        const BOOL created = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
+                                            nullptr, nullptr, &startup, &started);
+        error = created != FALSE ? ERROR_SUCCESS : GetLastError();
+    }
+    ASSERT_EQ(error, DWORD{ERROR_SUCCESS}) << "CreateProcessW";
     m_hProcess.reset(started.hProcess);
     const zel::UniqueHandle thread(started.hThread);
     EXPECT_TRUE(AssignProcessToJobObject(m_hJob.get(), m_hProcess.get()));
