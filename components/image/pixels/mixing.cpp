@@ -7,6 +7,20 @@
 namespace zelimg {
 namespace {
 
+// Moves of a fixed size, the last of which overlaps the one before. For so few bytes a call of memcpy costs more
+// than the kernel.
+template <std::ptrdiff_t kPiece = 64>
+void CopyFewBytes(std::uint8_t* to, const std::uint8_t* from, std::ptrdiff_t count) {
+    if (count >= kPiece) {
+        for (std::ptrdiff_t done = 0; done < count - kPiece; done += kPiece) {
+            std::memcpy(to + done, from + done, kPiece);
+        }
+        std::memcpy(to + count - kPiece, from + count - kPiece, kPiece);
+    } else if constexpr (kPiece > 1) {
+        CopyFewBytes<kPiece / 4>(to, from, count);
+    }
+}
+
 // The end of a line that is no whole group. The kernel works on this copy, and so stays inside the rectangle.
 class CLineEnd {
 public:
@@ -17,14 +31,14 @@ public:
           m_nBytes(LineBytes(format, width % kGroupPixels)) {}
 
     std::uint8_t* Read(const std::uint8_t* line) {
-        std::memcpy(m_Group.data(), line + m_nOffset, m_nBytes);
+        CopyFewBytes(m_Group.data(), line + m_nOffset, m_nBytes);
         if (m_nWidth % 2 != 0) {
             CompleteLastPair(line);
         }
         return m_Group.data();
     }
 
-    void Write(std::uint8_t* line) const { std::memcpy(line + m_nOffset, m_Group.data(), m_nBytes); }
+    void Write(std::uint8_t* line) const { CopyFewBytes(line + m_nOffset, m_Group.data(), m_nBytes); }
 
 private:
     // An RGB pixel is doubled, so that the chroma made from the pair is its own. Half a YUV pair is followed by the
