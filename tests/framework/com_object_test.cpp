@@ -108,14 +108,17 @@ size_t LiveHeapBlocks() {
 }
 
 TEST_F(ComObject, LeavesNothingOfItsLockBehind) {
-    const auto lockAnObject = [] {
-        ObjectPtr<CProbe> probe;
-        ASSERT_OK(CreateObject(probe));
-        const std::lock_guard lock(*probe);
+    // So many, because a checked heap holds on to the last thousand blocks that were freed.
+    const auto lockObjects = [] {
+        for (int i = 0; i < 2000; ++i) {
+            ObjectPtr<CProbe> probe;
+            ASSERT_OK(CreateObject(probe));
+            const std::lock_guard lock(*probe);
+        }
     };
-    lockAnObject();
+    lockObjects();
     const size_t blocks = LiveHeapBlocks();
-    lockAnObject();
+    lockObjects();
     EXPECT_EQ(LiveHeapBlocks(), blocks);
 }
 
