@@ -32,9 +32,13 @@ bool CBandPainter::CellsAreStraight(const CCompositionPlan& plan, const Composit
     return order.straightAlpha && order.cellSink == nullptr && !plan.Geometry().DeviceSizeDiffers();
 }
 
-bool CBandPainter::HasWork() const {
-    return m_Order.workerBracket != nullptr || m_Order.cellSink != nullptr || IsDeviceFrameDue() ||
-           std::ranges::any_of(m_Plan.Cells(), &CCompositionCell::IsStale);
+bool CBandPainter::NeedsWorkers(std::span<const Rect> bands) const {
+    const auto hasWork = [&](const Rect& band) {
+        return std::ranges::any_of(
+            m_Plan.Cells(), [&](const CCompositionCell& cell) { return cell.IsStale() && cell.Bounds().Meets(band); });
+    };
+    return !m_Order.intoOwnFrame || m_Order.workerBracket != nullptr || m_Order.cellSink != nullptr ||
+           std::ranges::count_if(bands, hasWork) > 1;
 }
 
 void CBandPainter::RunBandJob(size_t bandIndex, const Rect& band) {

@@ -29,8 +29,9 @@ public:
     // Whether the plan's cells are kept with straight alpha. When the frame is scaled, only the device frame is.
     static bool CellsAreStraight(const CCompositionPlan& plan, const CompositionOrder& order);
 
-    // False when nothing is to be drawn and no helper of the board expects a call from the bands.
-    bool HasWork() const;
+    // False when at most one band has anything to draw and no helper of the board expects a call from their threads.
+    // Waking a worker and waiting for it would then only cost time.
+    bool NeedsWorkers(std::span<const Rect> bands) const;
     void RunBandJob(size_t bandIndex, const Rect& band) override;
 
 private:

@@ -42,9 +42,7 @@ HRESULT CCompositor::ComposeFrame(CompositionOrder order) {
 
     MarkWhatIsStale(order);
     CBandPainter painter(m_Plan, order, m_Image, frames ? frames->Composition() : Canvas{});
-    if (painter.HasWork()) {
-        RunBands(painter, order.cellSink, wholeFrame);
-    }
+    RunBands(painter, order.cellSink, wholeFrame);
     m_Plan.SetFullRedraw(false);
     m_bWentOutInCells = order.cellSink != nullptr;
     return S_OK;
@@ -65,7 +63,7 @@ void CCompositor::RunBands(CBandPainter& painter, IZelTitleRenderHelper_7* cellS
     if (cellSink != nullptr) {
         cellSink->BeginShot();
     }
-    if (m_Workers.IsStarted()) {
+    if (m_Workers.IsStarted() && painter.NeedsWorkers(m_Workers.Bands())) {
         m_Workers.Run(painter);
     } else {
         painter.RunBandJob(0, wholeFrame);
