@@ -72,7 +72,9 @@ TEST(ToolkitOutOfMemory, AnyAllocationMayFailAndNothingStaysBehind) {
         const HRESULT result = ComeAndGo();
         ASSERT_TRUE(result == S_OK || (result == E_OUTOFMEMORY && allocationsUntilFailure < 0)) << failed;
     }
-    EXPECT_TRUE(WaitUntil([&] { return OpenHandles() <= handles; })) << OpenHandles() - handles;
+    // Each long-lived mutex gets an event when it is first contended.
+    constexpr int kLateHandles = 8;
+    EXPECT_TRUE(WaitUntil([&] { return OpenHandles() <= handles + kLateHandles; })) << OpenHandles() - handles;
 }
 
 }  // namespace

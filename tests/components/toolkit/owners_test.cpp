@@ -189,7 +189,7 @@ TEST(Owners, HundredsOfRegionsComeAndGoFromSeveralThreadsAndLeaveNothing) {
     const int handles = OpenHandles();
 
     // Each round outlasts the watching threads, which therefore start and end many times too.
-    for (int round = 0; round < 12; ++round) {
+    for (int round = 0; round < 24; ++round) {
         const int regions = round == 0 ? 100 : 2;
         auto other = std::async(std::launch::async, comeAndGo, regions);
         comeAndGo(regions);
@@ -197,7 +197,9 @@ TEST(Owners, HundredsOfRegionsComeAndGoFromSeveralThreadsAndLeaveNothing) {
         ASSERT_TRUE(WaitUntil([&] { return target->Records() == 0; }));
     }
     EXPECT_TRUE(WaitUntil([&] { return MappedBytes() <= mapped; })) << MappedBytes() - mapped;
-    EXPECT_TRUE(WaitUntil([&] { return OpenHandles() <= handles; })) << OpenHandles() - handles;
+    // Each long-lived mutex gets an event when it is first contended. A leak would grow with the rounds.
+    constexpr int kLateHandles = 16;
+    EXPECT_TRUE(WaitUntil([&] { return OpenHandles() <= handles + kLateHandles; })) << OpenHandles() - handles;
 }
 
 }  // namespace
