@@ -1,14 +1,16 @@
 #include "server/region/shot_queue.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "framework/result.h"
 
 namespace zeltv {
 namespace {
 
-// The two oldest entries, copied out of shared memory.
+// The two oldest entries after those skipped, copied out of shared memory.
 struct Peeked {
     HRESULT result = S_OK;
     ULONG count = 0;
@@ -17,14 +19,18 @@ struct Peeked {
     QueueFront Front() const { return {shots[0], count, result == S_OK && (count == 0 || shots[0])}; }
 };
 
-Peeked PeekShots(IZelRAMServerFifo& fifo) {
+template <ULONG kMaxSkipped>
+Peeked PeekShots(IZelRAMServerFifo& fifo, ULONG skipped) {
     Peeked peeked;
-    std::array<CTitleShotFifoEntry, 2> entries{};
-    peeked.result = fifo.PeekEntries(entries.size(), entries.data(), &peeked.count);
+    std::array<CTitleShotFifoEntry, kMaxSkipped + 2> entries{};
+    ULONG count = 0;
+    peeked.result = fifo.PeekEntries(skipped + 2, entries.data(), &count);
+    peeked.count = count > skipped ? std::min(count - skipped, 2UL) : 0;
     for (ULONG i = 0; peeked.result == S_OK && i < peeked.count; ++i) {
-        if (entries[i].InfoSize == sizeof(CTitleShotInfoEx)) {
-            QueuedShot shot{entries[i].Data, entries[i].cb, {}};
-            std::memcpy(&shot.info, entries[i].Info, sizeof shot.info);
+        const CTitleShotFifoEntry& entry = entries[skipped + i];
+        if (entry.InfoSize == sizeof(CTitleShotInfoEx)) {
+            QueuedShot shot{entry.Data, entry.cb, {}};
+            std::memcpy(&shot.info, entry.Info, sizeof shot.info);
             peeked.shots[i] = shot;
         }
     }
@@ -43,17 +49,18 @@ HRESULT CShotQueue::Open(IZelRAMServerFifoMgr& manager, CTitleFifoId id) {
 void CShotQueue::Close() {
     m_pShotFifo.Release();
     m_pShotFifoStat.Release();
+    m_nOvertaken = 0;
 }
 
 QueueFront CShotQueue::Front() const {
-    return PeekShots(*m_pShotFifo).Front();
+    return PeekShots<kMaxHeldBack>(*m_pShotFifo, m_nOvertaken).Front();
 }
 
 QueueFront CShotQueue::DropOvertaken(int64_t localShot) {
-    Peeked peeked = PeekShots(*m_pShotFifo);
-    ULONG popped = 0;
-    const auto unreadable = [&] { return QueueFront{{}, peeked.count, false, popped > 0}; };
-    while (peeked.shots[0] && peeked.count == 2 && popped < kMaxQueuedShots) {
+    Peeked peeked = PeekShots<kMaxHeldBack>(*m_pShotFifo, m_nOvertaken);
+    ULONG dropped = 0;
+    const auto unreadable = [&] { return QueueFront{{}, peeked.count, false, dropped > 0}; };
+    while (peeked.shots[0] && peeked.count == 2 && dropped < kMaxQueuedShots) {
         const std::optional<QueuedShot>& next = peeked.shots[1];
         if (!next) {
             return unreadable();
@@ -61,20 +68,30 @@ QueueFront CShotQueue::DropOvertaken(int64_t localShot) {
         if (next->info.ShotNumber > localShot) {
             break;
         }
-        ++popped;
-        if (m_pShotFifo->PopEntries(1) != S_OK) {
+        ++dropped;
+        if (m_nOvertaken == kMaxHeldBack && PopOvertaken() != S_OK) {
             return unreadable();
         }
-        peeked = PeekShots(*m_pShotFifo);
+        ++m_nOvertaken;
+        peeked = PeekShots<kMaxHeldBack>(*m_pShotFifo, m_nOvertaken);
     }
     QueueFront front = peeked.Front();
-    front.popped = popped > 0;
+    front.popped = dropped > 0;
     return front;
 }
 
+HRESULT CShotQueue::PopOvertaken() {
+    if (m_nOvertaken == 0) {
+        return S_OK;
+    }
+    return m_pShotFifo->PopEntries(std::exchange(m_nOvertaken, 0));
+}
+
 HRESULT CShotQueue::Flush(int64_t untilShot, bool& popped) {
+    // Those that a frame has already passed over are gone for the region.
+    ZEL_RETURN_IF_NOT_OK(PopOvertaken());
     for (ULONG i = 0; i < kMaxQueuedShots; ++i) {
-        const Peeked peeked = PeekShots(*m_pShotFifo);
+        const Peeked peeked = PeekShots<0>(*m_pShotFifo, 0);
         if (peeked.result != S_OK || peeked.count == 0) {
             return peeked.result;
         }

@@ -28,6 +28,7 @@ struct CZelTitleServerTarget::FrameCall {
 
 STDMETHODIMP CZelTitleServerTarget::RenderShot(IZelTitleRenderHelper_1* pHelper) {
     return zel::Locked(TargetLock(), [&] {
+        const zel::ScopeExit afterFrame([&] { PopOvertakenShots(); });
         // First, so that no shot is used up for a frame that has no memory.
         std::shared_ptr<CFrames> frames;
         ZEL_RETURN_IF_NOT_OK(frameBuffers.Acquire(frames));
@@ -46,6 +47,7 @@ STDMETHODIMP CZelTitleServerTarget::RenderShot2(IUnknown* pHelpers, LONG redraw)
         if (!format.IsSet()) {
             return E_UNEXPECTED;
         }
+        const zel::ScopeExit afterFrame([&] { PopOvertakenShots(); });
         FrameCall call(pHelpers, properties);
         call.redraw = redraw != 0;
         delivery.AskKindOfAlpha(pHelpers);
@@ -164,6 +166,11 @@ void CZelTitleServerTarget::MixSound(const ShotSound& sound) {
 
 void CZelTitleServerTarget::AdvanceRegions() {
     regions.ForEach([](CRegion& region) { region.AdvanceLocalShot(); });
+}
+
+// Clients that wait for room in their queues get it now, when their writing no longer slows the frame down.
+void CZelTitleServerTarget::PopOvertakenShots() {
+    regions.ForEach([](CRegion& region) { region.PopOvertakenShots(); });
 }
 
 void CZelTitleServerTarget::ReportFrameData(const FrameCall& call) {

@@ -112,6 +112,7 @@ private:
     void MixSound(const ShotSound& sound);
     void AdvanceRegions();
     void ReportFrameData(const FrameCall& call);
+    void PopOvertakenShots();
 };
 
 }  // namespace zeltv

@@ -169,6 +169,33 @@ TEST_F(ShotIntake, StopsShowingAFlushedShotAtOnce) {
     EXPECT_TRUE(Matches(Shown(), Square(kClear)));
 }
 
+// A client that waits for room must not write while a frame reads its pictures from the same memory.
+TEST_F(ShotIntake, GivesTheRoomOfAnOvertakenShotOnceTheFrameIsOut) {
+    constexpr ULONG kShotBytes = kSide * kSide * sizeof(Pixel);
+    board.SetSound();
+    const Region full = Client(board).AddRegion({0, 0, kSide, kSide}, 2, 2 * kShotBytes);
+    full.Show(Square(kRed), {.number = 0});
+    full.Show(Square(kGreen), {.number = 1});
+    const auto hasRoom = [&] {
+        BYTE* space = nullptr;
+        ULONG granted = 0;
+        return full->GetShotBuff(kShotBytes, kShotBytes, &space, &granted, 0) == S_OK;
+    };
+    ASSERT_FALSE(hasRoom());
+
+    std::optional<bool> roomInFrame;
+    board.Settings().onCall = [&](Helper helper) {
+        if (helper == Helper::kSoundLanguages) {
+            roomInFrame = hasRoom();
+        }
+    };
+    EXPECT_TRUE(Matches(Shown(), Square(kRed)));
+    EXPECT_TRUE(Matches(Shown(), Square(kGreen)));
+    EXPECT_EQ(roomInFrame, false);
+    board.Settings().onCall = {};
+    EXPECT_TRUE(hasRoom());
+}
+
 TEST_F(ShotIntake, CentresASmallerShotAndCutsALargerOne) {
     uint32_t seed = 0;
     for (const auto& [width, height] : {std::pair{14, 14}, {6, 10}, {10, 5}, {3, 1}, {40, 4}, {4, 40}, {20, 30}}) {
