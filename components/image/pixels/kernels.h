@@ -35,27 +35,38 @@ struct LineJob {
 // The weights of a scaled pixel add up to 1 << kWeightBits.
 inline constexpr int kWeightBits = 14;
 
-// One line of BGRA as the weighted sum of some source lines, the taps.
+// The source lines of one scaled line, and the weights of their taps. Scaling by field skips lines, which the processor
+// does not foresee, so the kernel fetches the lines that the next job adds into the cache as it goes.
 struct VerticalJob {
+    const std::uint8_t* const* lines;  // One for each tap, then the coming ones.
+    const std::uint16_t* weights;      // That of tap t is at t * weightsStep.
+    std::ptrdiff_t weightsStep;
+    std::ptrdiff_t taps;
+    std::ptrdiff_t coming;
+    std::ptrdiff_t pixels;
+};
+
+// The horizontal offsets count from the start of the first pixel of each group of this many.
+inline constexpr std::ptrdiff_t kOffsetPixels = 8;
+
+// A scaled line, in which pixel x is the weighted sum of the pixels from starts[x] on of the line that the vertical
+// taps give. The starts rise by at most half the taps from pixel to pixel. The tables are padded to whole groups.
+struct HorizontalJob {
     std::uint8_t* dst;
-    const std::uint8_t* const* lines;  // One for each tap.
-    const std::uint32_t* weights;      // That of tap t is at t * weightsStep, in both words.
+    const std::int32_t* starts;
+    const std::uint16_t* offsets;  // How far each start lies past that of the first pixel of its group.
+    const std::uint16_t* weights;  // That of tap t is at t * weightsStep + x.
     std::ptrdiff_t weightsStep;
     std::ptrdiff_t taps;
     std::ptrdiff_t pixels;
 };
 
-// One line of BGRA in which pixel x is the weighted sum of the source pixels from starts[x] on. The starts rise by at
-// most half the taps from pixel to pixel. The tables are padded to whole groups, and two groups can be read at any tap.
-struct HorizontalJob {
-    std::uint8_t* dst;
-    const std::uint8_t* src;
-    const std::int32_t* starts;
-    const std::uint32_t* weights;  // That of tap t is at t * weightsStep + x, in both words.
-    std::ptrdiff_t weightsStep;
-    std::ptrdiff_t taps;
-    std::ptrdiff_t pixels;
-};
+// The line between the two passes, which belongs to the kernel set, takes four parts of this many bytes.
+constexpr std::ptrdiff_t BetweenPartBytes(std::ptrdiff_t srcPixels, std::ptrdiff_t horizontalTaps) {
+    constexpr std::ptrdiff_t kCacheLineBytes = 64;
+    const std::ptrdiff_t bytes = srcPixels + horizontalTaps + 2 * std::ptrdiff_t{kGroupPixels};
+    return (bytes + kCacheLineBytes - 1) / kCacheLineBytes * kCacheLineBytes;
+}
 
 using LineKernel = void (*)(const LineJob& job);
 
@@ -63,8 +74,8 @@ using LineKernel = void (*)(const LineJob& job);
 struct Kernels {
     const char* name;
     LineKernel (*findLineKernel)(Operation operation, Format dst, Format src);
-    void (*filterVertically)(const VerticalJob& job);
-    void (*filterHorizontally)(const HorizontalJob& job);
+    // Between is the room for the line between the passes: four times BetweenPartBytes, aligned to a cache line.
+    void (*scaleLine)(std::uint8_t* between, const VerticalJob& vertical, const HorizontalJob& horizontal);
 };
 
 namespace sse2 {

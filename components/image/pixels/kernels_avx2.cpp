@@ -3,6 +3,6 @@
 
 namespace zelimg::avx2 {
 
-const Kernels kKernels = {"avx2", FindLineKernel, FilterVertically, FilterHorizontally};
+const Kernels kKernels = {"avx2", FindLineKernel, ScaleLine};
 
 }  // namespace zelimg::avx2

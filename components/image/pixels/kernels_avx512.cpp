@@ -3,6 +3,6 @@
 
 namespace zelimg::avx512 {
 
-const Kernels kKernels = {"avx512", FindLineKernel, FilterVertically, FilterHorizontally};
+const Kernels kKernels = {"avx512", FindLineKernel, ScaleLine};
 
 }  // namespace zelimg::avx512

@@ -3,6 +3,6 @@
 
 namespace zelimg::sse2 {
 
-const Kernels kKernels = {"sse2", FindLineKernel, FilterVertically, FilterHorizontally};
+const Kernels kKernels = {"sse2", FindLineKernel, ScaleLine};
 
 }  // namespace zelimg::sse2

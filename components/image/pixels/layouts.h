@@ -72,6 +72,8 @@ struct ByteYuv {
         const Words high = kLumaFirst ? block.chroma : block.luma;
         Store(address, RoundTo<8>(low) >> 8 | RoundTo<8>(high));
     }
+
+    static void Write(std::uint8_t* address, RgbBlock block) { Store(address, ToByteYuv<kLumaFirst>(block)); }
 };
 
 template <Format kWordFormat>

@@ -51,6 +51,9 @@ template <Operation kOperation, typename Dst, typename Src>
         const auto src = Src::Read(job.src + block * kSrcBytes);
         if constexpr (IsRgb(Dst::kFormat)) {
             Dst::Write(dst, MixRgb<kOperation, Dst>(dst, ToRgb(src), job.alpha));
+        } else if constexpr (kOperation == Operation::kConvert && requires { Dst::Write(dst, src); }) {
+            // Some layouts convert RGB to YUV faster themselves.
+            Dst::Write(dst, src);
         } else {
             Dst::Write(dst, MixYuv<kOperation, Dst>(dst, src, job.alpha));
         }

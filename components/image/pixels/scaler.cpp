@@ -19,7 +19,7 @@ public:
     std::int64_t First() const { return m_nFirst; }
 
     // Rounding the running sum, not each weight, keeps the total exact however many weights there are.
-    void WriteWeights(std::uint32_t* weights, std::ptrdiff_t step) const {
+    void WriteWeights(std::uint16_t* weights, std::ptrdiff_t step) const {
         double total = 0;
         for (std::int64_t tap = 0; tap < m_nCount; ++tap) {
             total += Height(tap);
@@ -29,7 +29,7 @@ public:
         for (std::int64_t tap = 0; tap < m_nCount; ++tap) {
             sum += Height(tap);
             const int due = (static_cast<int>(sum / total * (2 << kWeightBits)) + 1) / 2;
-            weights[tap * step] = (due - given) * 0x10001;
+            weights[tap * step] = static_cast<std::uint16_t>(due - given);
             given = due;
         }
     }
@@ -68,6 +68,10 @@ void CFilter::Prepare(int dstSize, int srcSize) {
         triangle.WriteWeights(&m_Weights[x], WeightsStep());
     }
     std::fill(m_Starts.begin() + dstSize, m_Starts.end(), m_Starts[dstSize - 1]);
+    m_Offsets.resize(m_Starts.size());
+    for (std::ptrdiff_t x = 0; x < std::ssize(m_Starts); ++x) {
+        m_Offsets[x] = static_cast<std::uint16_t>(m_Starts[x] - m_Starts[x - x % kOffsetPixels]);
+    }
 
     m_nDstSize = dstSize;
     m_nSrcSize = srcSize;
@@ -76,19 +80,28 @@ void CFilter::Prepare(int dstSize, int srcSize) {
 void CScaler::Scale(const Kernels& kernels, const Destination& dst, const Source& src) {
     m_Horizontal.Prepare(dst.width, src.width);
     m_Vertical.Prepare(dst.height, src.height);
-    m_SourceLines.resize(m_Vertical.Taps());
-    m_Line.resize(LineBytes(Format::kBgra, src.width + m_Horizontal.Taps() + 2 * std::ptrdiff_t{kGroupPixels}));
+    // The next line adds no more source lines than it has taps.
+    const std::ptrdiff_t taps = m_Vertical.Taps();
+    m_SourceLines.resize(2 * taps);
+    m_Line.resize(4 * BetweenPartBytes(src.width, m_Horizontal.Taps()));
 
     for (int y = 0; y < dst.height; ++y) {
-        int srcY = m_Vertical.Starts()[y];
-        for (const std::uint8_t*& line : m_SourceLines) {
-            line = src.Line(srcY);
-            srcY = std::min(srcY + 1, src.height - 1);
+        const std::int32_t* starts = m_Vertical.Starts() + y;
+        for (std::ptrdiff_t tap = 0; tap < taps; ++tap) {
+            m_SourceLines[tap] = src.Line(static_cast<int>(std::min<std::ptrdiff_t>(starts[0] + tap, src.height - 1)));
         }
-        kernels.filterVertically({m_Line.data(), m_SourceLines.data(), m_Vertical.Weights() + y,
-                                  m_Vertical.WeightsStep(), m_Vertical.Taps(), src.width});
-        kernels.filterHorizontally({dst.Line(y), m_Line.data(), m_Horizontal.Starts(), m_Horizontal.Weights(),
-                                    m_Horizontal.WeightsStep(), m_Horizontal.Taps(), dst.width});
+        std::ptrdiff_t coming = 0;
+        if (y + 1 < dst.height) {
+            const std::ptrdiff_t end = std::min<std::ptrdiff_t>(starts[1] + taps, src.height);
+            for (std::ptrdiff_t srcY = std::max(starts[0] + taps, std::ptrdiff_t{starts[1]}); srcY < end; ++srcY) {
+                m_SourceLines[taps + coming++] = src.Line(static_cast<int>(srcY));
+            }
+        }
+        kernels.scaleLine(
+            m_Line.data(),
+            {m_SourceLines.data(), m_Vertical.Weights() + y, m_Vertical.WeightsStep(), taps, coming, src.width},
+            {dst.Line(y), m_Horizontal.Starts(), m_Horizontal.Offsets(), m_Horizontal.Weights(),
+             m_Horizontal.WeightsStep(), m_Horizontal.Taps(), dst.width});
     }
 }
 

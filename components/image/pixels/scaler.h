@@ -19,8 +19,11 @@ public:
     std::ptrdiff_t Taps() const { return m_nTaps; }
     const std::int32_t* Starts() const { return m_Starts.data(); }
 
-    // The weight of tap t of pixel x is at t * WeightsStep() + x, in both words.
-    const std::uint32_t* Weights() const { return m_Weights.data(); }
+    // How far each start lies past that of the first pixel of its group of kOffsetPixels.
+    const std::uint16_t* Offsets() const { return m_Offsets.data(); }
+
+    // The weight of tap t of pixel x is at t * WeightsStep() + x.
+    const std::uint16_t* Weights() const { return m_Weights.data(); }
     std::ptrdiff_t WeightsStep() const { return std::ssize(m_Starts); }
 
 private:
@@ -28,7 +31,8 @@ private:
     int m_nSrcSize = 0;
     std::ptrdiff_t m_nTaps = 0;
     AlignedVector<std::int32_t> m_Starts;
-    AlignedVector<std::uint32_t> m_Weights;
+    AlignedVector<std::uint16_t> m_Offsets;
+    AlignedVector<std::uint16_t> m_Weights;
 };
 
 // Scales BGRA, first down the columns and then along the line. It owns its tables and one line, which only grow: sizes

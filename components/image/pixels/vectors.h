@@ -54,6 +54,7 @@ inline void Store(void* address, Words vector) {
 template <std::ptrdiff_t kBytes>
 void Prefetch(const std::uint8_t* address) {
     constexpr std::ptrdiff_t kCacheLineBytes = 64;
+#pragma GCC unroll 8
     for (std::ptrdiff_t offset = 0; offset < kBytes; offset += kCacheLineBytes) {
         __builtin_prefetch(address + offset);
     }
@@ -152,6 +153,51 @@ inline Words LoadNearby(const std::uint8_t* address, SignedLanes indices) {
 #endif
 }
 
+// Byte i of the result is the byte of the table that byte i of the control picks among the 16 around i, or 0 if the
+// control's top bit is set. SSE2 has no instruction for it, so its kernels look up their pixels otherwise.
+#if defined(__AVX2__)
+inline constexpr bool kHasByteShuffles = true;
+
+inline Bytes ShuffleLocally(Bytes table, Bytes control) {
+    return As<Bytes>(ZEL_INTRINSIC(shuffle_epi8)(As<Register>(table), As<Register>(control)));
+}
+#else
+inline constexpr bool kHasByteShuffles = false;
+
+inline Bytes ShuffleLocally(Bytes table, Bytes control) {
+    return Gather<Bytes>(
+        [&](int i) -> std::uint8_t { return control[i] > 127 ? 0 : table[i / 16 * 16 + control[i] % 16]; });
+}
+#endif
+
+// The 16 bytes at each address of the function, one after another.
+template <typename Address>
+Bytes LoadPieces(Address address) {
+    using Piece [[gnu::vector_size(16)]] = std::uint8_t;
+    const auto piece = [&](int i) { return LoadValue<Piece>(address(i)); };
+#if defined(__AVX512BW__)
+    const auto half = [&](int first) {
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(As<__m128i>(piece(first))), As<__m128i>(piece(first + 1)),
+                                       1);
+    };
+    return As<Bytes>(_mm512_inserti64x4(_mm512_castsi256_si512(half(0)), half(2), 1));
+#elif defined(__AVX2__)
+    return As<Bytes>(_mm256_inserti128_si256(_mm256_castsi128_si256(As<__m128i>(piece(0))), As<__m128i>(piece(1)), 1));
+#else
+    return piece(0);
+#endif
+}
+
+// Stores the first (0) or the second (1) half of the vector.
+template <int kHalf, typename Vector>
+void StoreHalf(void* address, Vector vector) {
+    constexpr int kCount = sizeof(Vector) / sizeof(vector[0]);
+    const auto half = [&]<int... kIndex>(std::integer_sequence<int, kIndex...>) {
+        return __builtin_shufflevector(vector, vector, (kHalf * kCount / 2 + kIndex)...);
+    }(std::make_integer_sequence<int, kCount / 2>());
+    std::memcpy(address, &half, sizeof(half));
+}
+
 // Element i of the result is element kPick(i, count) of a followed by b, which have count elements each.
 template <auto kPick, typename Vector>
 Vector Shuffle(Vector a, Vector b) {
@@ -189,6 +235,22 @@ Vector Zip(Vector a, Vector b) {
 template <int kParity, typename Vector>
 Vector Unzip(Vector a, Vector b) {
     return Shuffle<[](int i, int) { return 2 * i + kParity; }>(a, b);
+}
+
+// As Unzip of lanes, but for each 16 bytes by themselves, which takes one instruction.
+template <int kParity>
+Lanes UnzipLocally(Lanes a, Lanes b) {
+    constexpr int kPick = kParity == 0 ? _MM_SHUFFLE(2, 0, 2, 0) : _MM_SHUFFLE(3, 1, 3, 1);
+    return As<Lanes>(ZEL_INTRINSIC(shuffle_ps)(As<Floats>(a), As<Floats>(b), kPick));
+}
+
+// Puts the halves of 16 bytes that UnzipLocally took from a and b in the order in which Unzip gives them.
+template <typename Vector>
+Vector InUnzippedOrder(Vector vector) {
+    using Halves [[gnu::vector_size(kVectorBytes)]] = std::uint64_t;
+    const auto halves = As<Halves>(vector);
+    return As<Vector>(
+        Shuffle<[](int i, int count) { return i < count / 2 ? 2 * i : 2 * i - count + 1; }>(halves, halves));
 }
 
 // As Zip, but for each 16 bytes by themselves, as Narrow works.

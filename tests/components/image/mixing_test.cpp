@@ -231,6 +231,32 @@ TEST(Mixing, GivesTheStandardValuesOfKnownColours) {
                   {63, 102, 63, 240, 173, 42, 173, 26, 32, 240, 32, 118});
 }
 
+// The 8-bit formats are made from RGB in one step of their own, which must round just as the 16-bit values are rounded.
+TEST(Mixing, ConvertsRgbToByteYuvAsItRoundsTheWordFormat) {
+    const Line src = EveryPixel(std::minus(), std::identity());
+    const int width = static_cast<int>(std::ssize(src.bytes) / 4);
+    Bytes words(4 * src.bytes.size() / 2);
+    Mix(*SupportedKernels().front(), Operation::kConvert, {words.data(), width, 1, 0, Format::kY216},
+        {src.bytes.data(), width, 1, 0, Format::kBgra}, 255);
+
+    // Y216 holds Y0, U, Y1 and V for each pair.
+    const auto byte = [&](std::size_t word) {
+        return static_cast<std::uint8_t>(std::min(words[2 * word] + 256 * words[2 * word + 1] + 128, 0xFFFF) >> 8);
+    };
+    Bytes uyvy;
+    Bytes yuy2;
+    for (std::size_t pair = 0; pair < words.size() / 8; ++pair) {
+        for (const std::size_t word : {1, 0, 3, 2}) {
+            uyvy.push_back(byte(4 * pair + word));
+        }
+        for (const std::size_t word : {0, 1, 2, 3}) {
+            yuy2.push_back(byte(4 * pair + word));
+        }
+    }
+    ExpectExactly(Operation::kConvert, {Format::kUyvy, {}}, src, 255, uyvy);
+    ExpectExactly(Operation::kConvert, {Format::kYuy2, {}}, src, 255, yuy2);
+}
+
 TEST(Mixing, KeepsTenBitsThroughZel10) {
     const Line y210{Format::kY210, {0x80, 0x22, 0x40, 0x11, 0x00, 0x44, 0xC0, 0x33}};
     const Line zel10{Format::kZel10, {0x11, 0x22, 0x33, 0x44, 0b00'11'10'01}};
