@@ -18,7 +18,7 @@ enum class Operation {
     kUnpremultiply,  // The source with its colours divided by its alpha.
 };
 
-// The pixels that a line kernel is given are a multiple of this, which suits every vector width.
+// The widest block of pixels that a kernel works on at a time, a multiple of every other.
 inline constexpr int kGroupPixels = 32;
 
 // A run of pixels for a line kernel. Composing by field skips every second line, which the processor does not foresee,
@@ -73,6 +73,7 @@ using LineKernel = void (*)(const LineJob& job);
 // The inner loops, compiled for one instruction set. Every set gives the same bytes.
 struct Kernels {
     const char* name;
+    int blockPixels;  // A line kernel takes whole blocks of this many pixels, a divisor of kGroupPixels.
     LineKernel (*findLineKernel)(Operation operation, Format dst, Format src);
     // Between is the room for the line between the passes: four times BetweenPartBytes, aligned to a cache line.
     void (*scaleLine)(std::uint8_t* between, const VerticalJob& vertical, const HorizontalJob& horizontal);

@@ -3,6 +3,6 @@
 
 namespace zelimg::avx2 {
 
-const Kernels kKernels = {"avx2", FindLineKernel, ScaleLine};
+const Kernels kKernels = {"avx2", kBlockPixels, FindLineKernel, ScaleLine};
 
 }  // namespace zelimg::avx2

@@ -3,6 +3,6 @@
 
 namespace zelimg::avx512 {
 
-const Kernels kKernels = {"avx512", FindLineKernel, ScaleLine};
+const Kernels kKernels = {"avx512", kBlockPixels, FindLineKernel, ScaleLine};
 
 }  // namespace zelimg::avx512

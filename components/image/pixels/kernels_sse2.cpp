@@ -3,6 +3,6 @@
 
 namespace zelimg::sse2 {
 
-const Kernels kKernels = {"sse2", FindLineKernel, ScaleLine};
+const Kernels kKernels = {"sse2", kBlockPixels, FindLineKernel, ScaleLine};
 
 }  // namespace zelimg::sse2

@@ -21,14 +21,14 @@ void CopyFewBytes(std::uint8_t* to, const std::uint8_t* from, std::ptrdiff_t cou
     }
 }
 
-// The end of a line that is no whole group. The kernel works on this copy, and so stays inside the rectangle.
+// The end of a line that is no whole block. The kernel works on this copy, and so stays inside the rectangle.
 class CLineEnd {
 public:
-    CLineEnd(Format format, int width)
+    CLineEnd(Format format, int width, int blockPixels)
         : m_Format(format),
           m_nWidth(width),
-          m_nOffset(LineBytes(format, width - width % kGroupPixels)),
-          m_nBytes(LineBytes(format, width % kGroupPixels)) {}
+          m_nOffset(LineBytes(format, width - width % blockPixels)),
+          m_nBytes(LineBytes(format, width % blockPixels)) {}
 
     std::uint8_t* Read(const std::uint8_t* line) {
         CopyFewBytes(m_Group.data(), line + m_nOffset, m_nBytes);
@@ -69,6 +69,20 @@ private:
     std::array<std::uint8_t, LineBytes(Format::kBgra, kGroupPixels)> m_Group{};
 };
 
+// The kernel fetches a later line while it works on this one. A short line gives the memory too little notice, so the
+// line fetched is this many bytes ahead, and those before it are asked for at the start.
+constexpr std::ptrdiff_t kNoticeBytes = 2048;
+constexpr int kMostLinesAhead = 16;
+
+template <typename Byte>
+void FetchLine(const Picture<Byte>& picture, int y) {
+    constexpr std::ptrdiff_t kCacheLineBytes = 64;
+    const std::uint8_t* line = picture.Line(y);
+    for (std::ptrdiff_t offset = 0; offset < LineBytes(picture.format, picture.width); offset += kCacheLineBytes) {
+        __builtin_prefetch(line + offset);
+    }
+}
+
 }  // namespace
 
 void Mix(const Kernels& kernels, Operation operation, const Destination& dst, const Source& src, int alpha) {
@@ -78,15 +92,23 @@ void Mix(const Kernels& kernels, Operation operation, const Destination& dst, co
     }
     const LineKernel kernel = kernels.findLineKernel(operation, dst.format, src.format);
 
-    const int whole = dst.width - dst.width % kGroupPixels;
-    CLineEnd dstEnd(dst.format, dst.width);
-    CLineEnd srcEnd(src.format, src.width);
+    // The narrower the kernel's block, the fewer pixels go the long way round of the line end.
+    const int block = kernels.blockPixels;
+    const int whole = dst.width - dst.width % block;
+    CLineEnd dstEnd(dst.format, dst.width, block);
+    CLineEnd srcEnd(src.format, src.width, block);
+    const std::ptrdiff_t lineBytes = std::max(LineBytes(dst.format, dst.width), LineBytes(src.format, src.width));
+    const int ahead = static_cast<int>(std::clamp<std::ptrdiff_t>(kNoticeBytes / lineBytes, 1, kMostLinesAhead));
+    for (int y = 1; y < std::min(ahead, dst.height); ++y) {
+        FetchLine(dst, y);
+        FetchLine(src, y);
+    }
     for (int y = 0; y < dst.height; ++y) {
-        const int next = std::min(y + 1, dst.height - 1);
+        const int next = std::min(y + ahead, dst.height - 1);
         kernel({dst.Line(y), src.Line(y), dst.Line(next), src.Line(next), whole, alpha});
         if (whole != dst.width) {
             kernel({dstEnd.Read(dst.Line(y)), srcEnd.Read(src.Line(y)), dst.Line(next) + LineBytes(dst.format, whole),
-                    src.Line(next) + LineBytes(src.format, whole), kGroupPixels, alpha});
+                    src.Line(next) + LineBytes(src.format, whole), block, alpha});
             dstEnd.Write(dst.Line(y));
         }
     }

@@ -112,7 +112,8 @@ void CheckAgainstReference(Operation operation, const std::vector<Format>& dstFo
     for (const Format dstFormat : dstFormats) {
         for (const Format srcFormat : kFormats) {
             for (const int alpha : alphas) {
-                for (const int width : {1, 2, 31, kGroupPixels, kGroupPixels + 1, 150}) {
+                // Each kernel set ends a line the long way round after its own whole blocks.
+                for (const int width : {1, 2, 17, 24, 31, kGroupPixels, kGroupPixels + 1, 150}) {
                     ASSERT_NO_FATAL_FAILURE(CheckEveryKernelSet(operation, dstFormat, srcFormat, alpha, width));
                 }
             }
