@@ -34,8 +34,8 @@ struct QueueStats {
 // The reading side of a region's shots in shared memory. Guarded by the target's lock. No call pops more shots than a
 // queue can hold, so a client that refills it just as fast cannot keep the board here.
 //
-// Shots that a newer one has overtaken stay queued until the frame is out. A client waiting for room then writes its
-// next shot between frames, and not while the frame reads its pictures from the same memory.
+// Shots that a newer one has overtaken stay queued until the frame is out, or waits for a late client. A client waiting
+// for room then writes its next shot between frames, and not while the frame reads its pictures from the same memory.
 class CShotQueue {
 public:
     HRESULT Open(IZelRAMServerFifoMgr& manager, CTitleFifoId id);

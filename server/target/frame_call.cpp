@@ -151,7 +151,8 @@ void CZelTitleServerTarget::WaitForLateRegions(const FrameCall& call, ULONG soun
         if (allReady || zel::OsGetTickCount64() - start >= limit) {
             return;
         }
-        // The late client needs the lock to catch up.
+        // The late client needs the lock to catch up, and may need the room of the shots that it has overtaken.
+        PopOvertakenShots();
         TargetLock().unlock();
         Sleep(kLateRegionPollMs);
         TargetLock().lock();
@@ -168,7 +169,8 @@ void CZelTitleServerTarget::AdvanceRegions() {
     regions.ForEach([](CRegion& region) { region.AdvanceLocalShot(); });
 }
 
-// Clients that wait for room in their queues get it now, when their writing no longer slows the frame down.
+// Clients that wait for room in their queues get it now, when their writing no longer slows the frame down, or when the
+// frame waits for them.
 void CZelTitleServerTarget::PopOvertakenShots() {
     regions.ForEach([](CRegion& region) { region.PopOvertakenShots(); });
 }

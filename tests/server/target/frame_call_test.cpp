@@ -78,6 +78,31 @@ TEST_F(FrameCall, WaitsForALateShotOutsideRealTimeModeAndServesClientsMeanwhile)
     EXPECT_TRUE(Matches(frame.get(), board.Blank().With(green, 16, 8)));
 }
 
+// The shot that the frame waits for can only be written into the room of one that the same frame has overtaken.
+TEST_F(FrameCall, GivesALateClientTheRoomOfTheShotsThatItOvertookWhileItWaits) {
+    constexpr LONG kWaitMs = 5000;
+    constexpr LONG kWriterPatienceMs = 3000;
+    WaitForShots(kWaitMs);
+    ASSERT_OK(title.As<IZelTitleRegionWaitShot>()->SetNoWaitShot(1));
+    const std::vector<BYTE> blue = Encode(Picture::Solid(32, 16, kBlue), TitleShotDataType_BGRA);
+    const auto bytes = static_cast<ULONG>(blue.size());
+    const Region full = client.AddRegion(kTitle, 2, 2 * LONGLONG{bytes});
+    full.Show(red, {.number = 0});
+    full.Show(green, {.number = 1});
+    board.Render();
+
+    auto writer = std::async(std::launch::async, [&] {
+        BYTE* space = nullptr;
+        ULONG granted = 0;
+        ZEL_RETURN_IF_NOT_OK(full->GetShotBuff(bytes, bytes, &space, &granted, kWriterPatienceMs));
+        std::ranges::copy(blue, space);
+        CTitleShotInfoEx info{0, TitleShotDataType_BGRA, 2, 32, 16, 255, 1};
+        return full->ConfirmShotSizeEx(0, bytes, &info);
+    });
+    EXPECT_EQ(board.Render(2).At(8, 4), kBlue);
+    EXPECT_OK(writer.get());
+}
+
 TEST_F(FrameCall, GoesOnWithoutAShotThatStaysAway) {
     WaitForShots(60);
     title.Show(red, {.number = 0});
