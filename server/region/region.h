@@ -80,7 +80,7 @@ public:
     bool IsReady(ULONG soundBytes);
     void MixSound(CSoundBlocks& blocks, const ShotSound& shot);
     void AdvanceLocalShot() { m_Placement.AdvanceLocalShot(); }
-    // Once the frame is out.
+    // Once the frame is out, or before it waits for a late client.
     void PopOvertakenShots() { m_Queue.PopOvertaken(); }
     std::optional<CRegionCustomDataItem> TakeCustomData(LONG type, LONG language);
     // A picture that holds the region's whole rectangle, or none.

@@ -163,11 +163,6 @@ inline Bytes ShuffleLocally(Bytes table, Bytes control) {
 }
 #else
 inline constexpr bool kHasByteShuffles = false;
-
-inline Bytes ShuffleLocally(Bytes table, Bytes control) {
-    return Gather<Bytes>(
-        [&](int i) -> std::uint8_t { return control[i] > 127 ? 0 : table[i / 16 * 16 + control[i] % 16]; });
-}
 #endif
 
 // The 16 bytes at each address of the function, one after another.
