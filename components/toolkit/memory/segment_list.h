@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 #include "components/toolkit/memory/server_segment.h"
 #include "components/toolkit/watching/watch_list.h"
+#include "framework/ready_mutex.h"
 #include "framework/result.h"
 
 namespace zeltk {
@@ -49,7 +51,9 @@ public:
 
 private:
     void Sweep() override {
-        // They are unmapped after the lock has been released.
+        // A sweep waits for one under way to unmap what it took, so that Add finds the memory of every abandoned
+        // segment free. They are unmapped after the list's lock has been released.
+        const std::lock_guard sweeping(m_SweepMutex);
         std::list<std::shared_ptr<Segment>> abandoned;
         const auto lock = Lock();
         for (auto next = m_Segments.begin(); next != m_Segments.end();) {
@@ -63,6 +67,7 @@ private:
     bool IsEmpty() const override { return m_Segments.empty(); }
 
     std::list<std::shared_ptr<Segment>> m_Segments;
+    zel::ReadyMutex<> m_SweepMutex;
 };
 
 }  // namespace zeltk

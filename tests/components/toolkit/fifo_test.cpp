@@ -109,23 +109,44 @@ TEST(Fifo, HasTheSizeAskedForOrAnAcceptableOne) {
     EXPECT_OK(WriteShot(*zel::ZelComPtr<IZelRAMClientFifo>(fifo), 1, 4096));
 }
 
-TEST(Fifo, LeavesTheBoardHalfOfTheMemory) {
+// Queues of half a GiB, as many as the board allows.
+std::vector<zel::ZelComPtr<IUnknown>> FillTheMemory(IZelRAMClientFifoMgr& fifos) {
     MEMORYSTATUSEX memory{};
     memory.dwLength = sizeof(memory);
     GlobalMemoryStatusEx(&memory);
+    std::vector<zel::ZelComPtr<IUnknown>> filled;
+    zel::ZelComPtr<IUnknown> fifo;
+    while (fifos.CreateFifo(1, kGiB / 2, kGiB / 2, 0, nullptr, fifo.Put()) == S_OK) {
+        filled.push_back(fifo);
+        EXPECT_LE(filled.size() * kGiB / 2, memory.ullTotalPhys / 2);
+    }
+    return filled;
+}
+
+TEST(Fifo, LeavesTheBoardHalfOfTheMemory) {
     const auto target = MakeTarget();
     const ToolkitClient client(target.Get());
-    std::vector<zel::ZelComPtr<IUnknown>> fifos;
-    zel::ZelComPtr<IUnknown> fifo;
-    while (client.fifos->CreateFifo(1, kGiB / 2, kGiB / 2, 0, nullptr, fifo.Put()) == S_OK) {
-        fifos.push_back(fifo);
-        ASSERT_LE(fifos.size() * kGiB / 2, memory.ullTotalPhys / 2);
-    }
+    auto fifos = FillTheMemory(*client.fifos);
+    ASSERT_FALSE(fifos.empty());
     fifos.pop_back();
     LONGLONG real = 0;
+    zel::ZelComPtr<IUnknown> fifo;
     EXPECT_OK(client.fifos->CreateFifo(1, 2 * kGiB, 4096, 0, &real, fifo.Put()));
     EXPECT_GE(real, kGiB / 2);
     EXPECT_LE(real, kGiB);
+}
+
+// The board sweeps up queues that their clients have let go twenty times a second. A request that comes while it is
+// still unmapping one must wait for the memory, not be given less.
+TEST(Fifo, GivesTheMemoryOfAReleasedQueueToTheNextRequest) {
+    const auto target = MakeTarget();
+    const ToolkitClient client(target.Get());
+    auto fifos = FillTheMemory(*client.fifos);
+    ASSERT_FALSE(fifos.empty());
+    for (int turn = 0; turn < 1000; ++turn) {
+        fifos.back() = nullptr;
+        ASSERT_OK(client.fifos->CreateFifo(1, kGiB / 2, kGiB / 2, 0, nullptr, fifos.back().Put())) << "turn " << turn;
+    }
 }
 
 TEST(Fifo, HoldsAsManyShotsAsItsSizeAllowsAllTheWayRound) {
