@@ -2,6 +2,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,12 +24,24 @@ using Clock = std::chrono::steady_clock;
 constexpr Rect kLogoPlace{32, 0, 64, 24};
 constexpr Rect kTitlePlace{0, 24, 64, 48};
 
+// Wine makes the address of a process's objects of its process id, which a new process often inherits from a killed
+// one, and the board's calls can then go astray. About one player in a few hundred cannot connect, and says so.
+constexpr char kNotConnected[] = "not connected";
+
 // Keeps a logo on air and plays one title after another, so that a kill may find it in any call.
 const CChildRole kPlayer("player", [](CChannel& parent, const Arguments& arguments) {
     CLSID manager{};
     std::memcpy(&manager, arguments[0].data(), sizeof manager);
     parent.Send("started");
-    const Client client(manager);
+    std::optional<Client> connected;
+    try {
+        connected.emplace(manager);
+    } catch (const std::runtime_error&) {
+        parent.Send(kNotConnected);
+        parent.WaitUntilClosed();
+        return;
+    }
+    const Client& client = *connected;
     const Region logo = client.AddRegion(kLogoPlace, 1);
     logo.Show(Picture::Solid(kLogoPlace.Width(), kLogoPlace.Height(), kRed));
     parent.Send("on air");
@@ -74,17 +88,22 @@ private:
     std::jthread m_Thread;
 };
 
-// One in three is killed on its way to the air, the others while they play.
-void StartAndKill(const CLSID& manager, const FrameLoop& loop, Dice& dice) {
+// One in three is killed on its way to the air, the others while they play. False if the player said that it could not
+// connect; those killed on the way are not asked.
+bool StartAndKill(const CLSID& manager, const FrameLoop& loop, Dice& dice) {
     CChildProcess player(kPlayer, {std::string(reinterpret_cast<const char*>(&manager), sizeof manager)});
-    ASSERT_EQ(player.Channel().Receive(), "started");
+    EXPECT_EQ(player.Channel().Receive(), "started");
+    bool connected = true;
     if (!dice.OneIn(3)) {
-        ASSERT_EQ(player.Channel().Receive(), "on air");
-        ASSERT_TRUE(WaitUntil([&] { return !loop.ShowsOnlyTheWitness(); }));
+        const std::string news = player.Channel().Receive();
+        connected = news != kNotConnected;
+        EXPECT_TRUE(!connected || news == "on air") << news;
+        EXPECT_TRUE(!connected || WaitUntil([&] { return !loop.ShowsOnlyTheWitness(); }));
     }
     Sleep(dice.Below(200));
     player.Kill();
     EXPECT_EQ(player.Wait(), CChildProcess::kKilled);
+    return connected;
 }
 
 // How soon a region leaves the air is printed and not asserted, because that depends on the machine's load.
@@ -99,9 +118,10 @@ TEST(KilledClients, LeaveTheAirAndFreeTheirQueuesWhileEveryFrameIsDelivered) {
     const uint64_t mapped = MappedBytes();
 
     Clock::duration slowest{};
+    int64_t refused = 0;
     for (int64_t kill = 0; kill < kills && !HasFailure(); ++kill) {
         SCOPED_TRACE("Kill " + std::to_string(kill));
-        ASSERT_NO_FATAL_FAILURE(StartAndKill(manager, loop, dice));
+        refused += StartAndKill(manager, loop, dice) ? 0 : 1;
         const Clock::time_point killed = Clock::now();
         ASSERT_TRUE(WaitUntil([&] { return board.RegionCount() == 1 && loop.ShowsOnlyTheWitness(); }));
         slowest = std::max(slowest, Clock::now() - killed);
@@ -109,7 +129,8 @@ TEST(KilledClients, LeaveTheAirAndFreeTheirQueuesWhileEveryFrameIsDelivered) {
             << board.ClientCount() << " clients, " << MappedBytes() - mapped << " bytes still mapped";
     }
     std::cout << loop.Frames() << " frames; off the air after " << slowest / std::chrono::milliseconds(1)
-              << " ms at most" << std::endl;
+              << " ms at most; " << refused << " players not connected" << std::endl;
+    EXPECT_LE(refused, std::max<int64_t>(1, kills / 20));
 }
 
 }  // namespace
