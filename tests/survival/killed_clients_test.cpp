@@ -25,7 +25,7 @@ constexpr Rect kLogoPlace{32, 0, 64, 24};
 constexpr Rect kTitlePlace{0, 24, 64, 48};
 
 // Wine makes the address of a process's objects of its process id, which a new process often inherits from a killed
-// one, and the board's calls can then go astray. About one player in a few hundred cannot connect, and says so.
+// one, and the board's calls can then go astray. Up to one player in eighty has been seen not to connect; it says so.
 constexpr char kNotConnected[] = "not connected";
 
 // Keeps a logo on air and plays one title after another, so that a kill may find it in any call.
