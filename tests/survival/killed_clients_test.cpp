@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -25,8 +26,8 @@ constexpr Rect kLogoPlace{32, 0, 64, 24};
 constexpr Rect kTitlePlace{0, 24, 64, 48};
 
 // Wine makes the address of a process's objects of its process id, which a new process often inherits from a killed
-// one, and the board's calls can then go astray. Up to one player in eighty has been seen not to connect; it says so.
-constexpr char kNotConnected[] = "not connected";
+// one, and the board's first call back to it can then go astray. Up to one player in eighty has been seen to get this.
+constexpr char kRefusedByWine[] = "ConnectLocalHost answered 0x80004002";
 
 // Keeps a logo on air and plays one title after another, so that a kill may find it in any call.
 const CChildRole kPlayer("player", [](CChannel& parent, const Arguments& arguments) {
@@ -36,8 +37,8 @@ const CChildRole kPlayer("player", [](CChannel& parent, const Arguments& argumen
     std::optional<Client> connected;
     try {
         connected.emplace(manager);
-    } catch (const std::runtime_error&) {
-        parent.Send(kNotConnected);
+    } catch (const std::runtime_error& error) {
+        parent.Send(error.what());
         parent.WaitUntilClosed();
         return;
     }
@@ -88,19 +89,24 @@ private:
     std::jthread m_Thread;
 };
 
-// One in three is killed on its way to the air, the others while they play. False if the player said that it could not
-// connect; those killed on the way are not asked.
-bool StartAndKill(const CLSID& manager, const FrameLoop& loop, Dice& dice) {
+// One in three is killed on its way to the air, the others while they play. False if the player could not connect, as
+// Wine may keep one whose process id a killed player had; those killed on the way are not asked.
+bool StartAndKill(const CLSID& manager, const FrameLoop& loop, Dice& dice, std::set<DWORD>& killedIds) {
     CChildProcess player(kPlayer, {std::string(reinterpret_cast<const char*>(&manager), sizeof manager)});
     EXPECT_EQ(player.Channel().Receive(), "started");
     bool connected = true;
     if (!dice.OneIn(3)) {
         const std::string news = player.Channel().Receive();
-        connected = news != kNotConnected;
-        EXPECT_TRUE(!connected || news == "on air") << news;
-        EXPECT_TRUE(!connected || WaitUntil([&] { return !loop.ShowsOnlyTheWitness(); }));
+        connected = news == "on air";
+        if (connected) {
+            EXPECT_TRUE(WaitUntil([&] { return !loop.ShowsOnlyTheWitness(); }));
+        } else {
+            EXPECT_EQ(news, kRefusedByWine);
+            EXPECT_TRUE(killedIds.contains(player.Id())) << "a refusal in process " << player.Id();
+        }
     }
     Sleep(dice.Below(200));
+    killedIds.insert(player.Id());
     player.Kill();
     EXPECT_EQ(player.Wait(), CChildProcess::kKilled);
     return connected;
@@ -119,9 +125,10 @@ TEST(KilledClients, LeaveTheAirAndFreeTheirQueuesWhileEveryFrameIsDelivered) {
 
     Clock::duration slowest{};
     int64_t refused = 0;
+    std::set<DWORD> killedIds;
     for (int64_t kill = 0; kill < kills && !HasFailure(); ++kill) {
         SCOPED_TRACE("Kill " + std::to_string(kill));
-        refused += StartAndKill(manager, loop, dice) ? 0 : 1;
+        refused += StartAndKill(manager, loop, dice, killedIds) ? 0 : 1;
         const Clock::time_point killed = Clock::now();
         ASSERT_TRUE(WaitUntil([&] { return board.RegionCount() == 1 && loop.ShowsOnlyTheWitness(); }));
         slowest = std::max(slowest, Clock::now() - killed);

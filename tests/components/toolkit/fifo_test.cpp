@@ -6,6 +6,7 @@
 #include <random>
 #include <span>
 #include <thread>
+#include <utility>
 
 #include "tests/components/toolkit/toolkit_scene.h"
 
@@ -109,7 +110,7 @@ TEST(Fifo, HasTheSizeAskedForOrAnAcceptableOne) {
     EXPECT_OK(WriteShot(*zel::ZelComPtr<IZelRAMClientFifo>(fifo), 1, 4096));
 }
 
-// Queues of half a GiB, as many as the board allows.
+// Queues of half a GiB, as many as the board allows, which is no more than half of the machine's memory.
 std::vector<zel::ZelComPtr<IUnknown>> FillTheMemory(IZelRAMClientFifoMgr& fifos) {
     MEMORYSTATUSEX memory{};
     memory.dwLength = sizeof(memory);
@@ -118,12 +119,17 @@ std::vector<zel::ZelComPtr<IUnknown>> FillTheMemory(IZelRAMClientFifoMgr& fifos)
     zel::ZelComPtr<IUnknown> fifo;
     while (fifos.CreateFifo(1, kGiB / 2, kGiB / 2, 0, nullptr, fifo.Put()) == S_OK) {
         filled.push_back(fifo);
-        EXPECT_LE(filled.size() * kGiB / 2, memory.ullTotalPhys / 2);
+        if (filled.size() * kGiB / 2 > memory.ullTotalPhys / 2) {
+            ADD_FAILURE() << filled.size() << " queues of half a GiB";
+            break;
+        }
     }
     return filled;
 }
 
-TEST(Fifo, LeavesTheBoardHalfOfTheMemory) {
+// The board sweeps up the queues that their clients have let go twenty times a second. A request that comes while it
+// is still unmapping one must wait for the memory, and not be given less.
+TEST(Fifo, LeavesTheBoardHalfOfTheMemoryAndGivesWhatIsReleasedToTheNextRequest) {
     const auto target = MakeTarget();
     const ToolkitClient client(target.Get());
     auto fifos = FillTheMemory(*client.fifos);
@@ -131,18 +137,11 @@ TEST(Fifo, LeavesTheBoardHalfOfTheMemory) {
     fifos.pop_back();
     LONGLONG real = 0;
     zel::ZelComPtr<IUnknown> fifo;
-    EXPECT_OK(client.fifos->CreateFifo(1, 2 * kGiB, 4096, 0, &real, fifo.Put()));
+    ASSERT_OK(client.fifos->CreateFifo(1, 2 * kGiB, 4096, 0, &real, fifo.Put()));
     EXPECT_GE(real, kGiB / 2);
     EXPECT_LE(real, kGiB);
-}
 
-// The board sweeps up queues that their clients have let go twenty times a second. A request that comes while it is
-// still unmapping one must wait for the memory, not be given less.
-TEST(Fifo, GivesTheMemoryOfAReleasedQueueToTheNextRequest) {
-    const auto target = MakeTarget();
-    const ToolkitClient client(target.Get());
-    auto fifos = FillTheMemory(*client.fifos);
-    ASSERT_FALSE(fifos.empty());
+    fifos.push_back(std::move(fifo));
     for (int turn = 0; turn < 1000; ++turn) {
         fifos.back() = nullptr;
         ASSERT_OK(client.fifos->CreateFifo(1, kGiB / 2, kGiB / 2, 0, nullptr, fifos.back().Put())) << "turn " << turn;
