@@ -17,6 +17,8 @@ struct CompositionOrder {
     bool straightAlpha = false;
     bool deviceFrameDue = false;
     bool redraw = false;
+    // Workers take the priority of the thread that starts them, so only the board's frame thread may.
+    bool fromFrameCall = false;
 };
 
 // Turns the cells of a band into pixel operations, for one frame. Bands share no cell, so they run side by side without

@@ -32,11 +32,11 @@ HRESULT CCompositor::ComposeFrame(CompositionOrder order) {
     }
 
     const FrameGeometry geometry = m_Plan.Geometry();
-    if (!m_Workers.IsStarted()) {
+    if (!m_Workers.IsStarted() && order.fromFrameCall) {
         m_Workers.Start(geometry.frame, CBandWorkers::CountFor(geometry, m_Format.FrameRate(),
                                                                m_Properties.TargetFrameBytesPerPixel()));
     }
-    // Without workers the frame thread draws it all, and the next frame tries to start them again.
+    // Without workers the calling thread draws it all, and the next frame tries to start them again.
     const Rect wholeFrame = Rect::Of(geometry.frame);
     m_Plan.SplitInto(m_Workers.IsStarted() ? m_Workers.Bands() : std::span(&wholeFrame, 1));
 

@@ -57,6 +57,7 @@ CompositionOrder CFrameDelivery::WholeFrameOrder(IZelTitleRenderHelper_2* operat
 CompositionOrder CFrameDelivery::TakeOrder(IZelTitleRenderHelper_2* operations) {
     CompositionOrder order = WholeFrameOrder(operations);
     order.workerBracket = m_pRenderHelper6.Get();
+    order.fromFrameCall = true;
     if (!GoesOutInCells()) {
         order.deviceFrameDue = std::exchange(m_bDeviceFrameStale, false);
         return order;

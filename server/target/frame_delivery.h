@@ -29,7 +29,8 @@ public:
     const Layer* PassThroughLayer() const;
     HRESULT PutDirectShot(const Layer& layer) const;
 
-    // The order for composing the whole frame, and the one that a held cell sink turns into cells.
+    // The order for composing the whole frame, and the one of the board's frame call, which a held cell sink turns into
+    // cells.
     CompositionOrder WholeFrameOrder(IZelTitleRenderHelper_2* operations) const;
     CompositionOrder TakeOrder(IZelTitleRenderHelper_2* operations);
 

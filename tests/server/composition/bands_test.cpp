@@ -1,5 +1,7 @@
 #include <map>
+#include <thread>
 
+#include "framework/scope_exit.h"
 #include "framework/unique_handle.h"
 #include "tests/support/scene.h"
 
@@ -79,6 +81,33 @@ TEST(Bands, AreOneWhileTheDeviceHasAnotherSize) {
     EXPECT_EQ(BandHeights(board).size(), 1U);
     board.SetDeviceSize(64, 48);
     EXPECT_EQ(BandHeights(board).size(), 3U);
+}
+
+// Workers are made anew once the device size has differed. A preview that a client asks for in between must not give
+// them the client's priority for the rest of their life.
+TEST(Bands, RunAtThePriorityOfTheFrameThread) {
+    Board board(VideoFormat{}.InBands(3));
+    board.Prefer(Output::kCells);
+    const int framePriority = GetThreadPriority(GetCurrentThread());
+    ASSERT_TRUE(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST));
+    const zel::ScopeExit restore([&] { SetThreadPriority(GetCurrentThread(), framePriority); });
+    const auto workerPriority = [&] {
+        const zel::UniqueHandle worker(OpenThread(THREAD_QUERY_INFORMATION, FALSE, BandsByTop(board).at(16).thread));
+        return GetThreadPriority(worker.get());
+    };
+    EXPECT_EQ(workerPriority(), THREAD_PRIORITY_HIGHEST);
+
+    board.SetDeviceSize(32, 24);
+    board.Render();
+    board.SetDeviceSize(64, 48);
+    std::thread([&] {
+        SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+        std::vector<BYTE> preview(4 * 64 * 48);
+        EXPECT_EQ(board.As<IZelTitleServerPreview>()->GetPreviewShot(64, 48, TitleShotDataType_BGRA,
+                                                                     static_cast<LONG>(preview.size()), preview.data()),
+                  S_OK);
+    }).join();
+    EXPECT_EQ(workerPriority(), THREAD_PRIORITY_HIGHEST);
 }
 
 TEST(Bands, CoverEachNewFormatFromItsFirstFrame) {
