@@ -34,8 +34,9 @@ std::vector<CFeed> ScatterStills(const CFrameScene& scene, int count) {
     return feeds;
 }
 
-Timing MeasureFourLayers(FrameSize size) {
+Timing MeasureFourLayers(FrameSize size, bool straightAlpha = false) {
     CFrameScene scene(size);
+    scene.Board().Settings().straightAlpha = straightAlpha;
     std::vector<CFeed> feeds;
     for (LONG z = 1; z <= 4; ++z) {
         feeds.emplace_back(scene.Client(), Rect{0, 0, size.width, size.height}, z);
@@ -81,6 +82,7 @@ Timing MeasureMove() {
 const CGroup kGroup({
     {"frame_1080p50_4_layers", [] { return MeasureFourLayers(k1080); }},
     {"frame_2160p50_4_layers", [] { return MeasureFourLayers(k2160); }},
+    {"frame_1080p50_straight_alpha", [] { return MeasureFourLayers(k1080, true); }},
     {"frame_1080p50_lower_third", MeasureLowerThird},
     {"frame_1080p50_still", MeasureStill},
     {"growth_frame_001", MeasureAllNew<1>},
