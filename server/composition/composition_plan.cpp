@@ -86,10 +86,12 @@ void CCompositionPlan::FindOddCuts() {
     for (const auto& layer : m_Layers) {
         layer->cutAtOddColumn = false;
     }
-    // Every cut is the left edge of a cell.
+    // A right edge cuts as well as a left one: where the region or a neighbour ends at an odd column, the last pixel
+    // takes its colour from the rest of its pair.
     for (const CCompositionCell& cell : m_PlanCells) {
         for (Layer* layer : cell.Candidates()) {
-            layer->cutAtOddColumn |= (cell.Bounds().left - layer->rect.left) % 2 != 0;
+            layer->cutAtOddColumn |=
+                (cell.Bounds().left - layer->rect.left) % 2 != 0 || (cell.Bounds().right - layer->rect.left) % 2 != 0;
         }
     }
 }

@@ -1,6 +1,8 @@
 #include "server/region/picture_expansion.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "framework/pixel_types.h"
 #include "framework/result.h"
@@ -17,19 +19,43 @@ Rect PlaceIn(Size whole, const PictureView& picture, Anchor anchor) {
     return {left, top, left + width, top + height};
 }
 
+HRESULT Convert(const ImageComponents& image, const Canvas& to, const SourceLines& from) {
+    // The converter turns the rows round between YUV and RGB.
+    const SourceLines lines = zel::IsYuv(from.type) ? from.LastLineFirst(to.rows) : from;
+    return image.m_pConvertImage->Convert(to.pixels, lines.pixels, to.width, to.rows, to.step, lines.step,
+                                          zel::kFormatBgra, lines.Format());
+}
+
+// The converter takes a pair that the width cuts for the end of the line, and gives its first pixel a colour of its
+// own making. Where the picture goes on, that pixel is converted again from its whole pair, a few rows at a time so
+// that a frame allocates nothing.
+HRESULT ConvertCutPair(const ImageComponents& image, const Canvas& to, const SourceLines& from,
+                       const PictureView& picture) {
+    constexpr LONG kRows = 64;
+    std::array<BYTE, size_t{2} * kBgraBytes * kRows> pairs{};
+    const LONG last = to.width - 1;
+    for (LONG top = 0; top < to.rows; top += kRows) {
+        const Canvas whole = Canvas::Packed(pairs.data(), {2, std::min(kRows, to.rows - top)});
+        const BYTE* lines = from.pixels + ptrdiff_t{top} * from.step + picture.Bytes(last);
+        ZEL_RETURN_IF_FAILED(Convert(image, whole, {lines, from.step, from.type}));
+        for (LONG y = 0; y < whole.rows; ++y) {
+            std::memcpy(to.Line(top + y) + ptrdiff_t{last} * kBgraBytes, whole.Line(y), kBgraBytes);
+        }
+    }
+    return S_OK;
+}
+
 HRESULT ConvertField(const ImageComponents& image, const PictureView& picture, const Canvas& canvas, const Rect& place,
                      LONG field) {
-    const LONG rows = (place.Height() + 1 - field) / 2;
-    if (rows == 0) {
+    const Canvas to{canvas.Line(place.top + field) + ptrdiff_t{place.left} * kBgraBytes, place.Width(),
+                    (place.Height() + 1 - field) / 2, 2 * canvas.step};
+    if (to.rows == 0) {
         return S_OK;
     }
-    // The converter turns the rows round between YUV and RGB.
-    const bool lastLineFirst = zel::IsYuv(picture.m_nShotDataType);
-    return image.m_pConvertImage->Convert(canvas.Line(place.top + field) + ptrdiff_t{place.left} * kBgraBytes,
-                                          picture.Line(lastLineFirst ? 2 * (rows - 1) + field : field), place.Width(),
-                                          rows, 2 * canvas.step,
-                                          lastLineFirst ? -picture.m_nFieldStride : picture.m_nFieldStride,
-                                          zel::kFormatBgra, zel::GetDataTypeConvertFormat(picture.m_nShotDataType));
+    const SourceLines from{picture.Line(field), picture.m_nFieldStride, picture.m_nShotDataType};
+    ZEL_RETURN_IF_FAILED(Convert(image, to, from));
+    const bool cutsAPair = zel::IsYuv(from.type) && to.width % 2 != 0 && to.width < picture.m_nShotDX;
+    return cutsAPair ? ConvertCutPair(image, to, from, picture) : S_OK;
 }
 
 void ClearBorders(IZelCopyMemory& memory, const Canvas& canvas, const Rect& place) {

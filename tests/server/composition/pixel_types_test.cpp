@@ -175,5 +175,109 @@ TEST_F(EveryPixelType, KeepsItsTopLeftPartWhenLarger) {
     }
 }
 
+constexpr CTitleShotDataType kYuvTypes[] = {
+    TitleShotDataType_UYVY, TitleShotDataType_YUY2, TitleShotDataType_UYVY_HD, TitleShotDataType_YUY2_HD,
+    TitleShotDataType_Y210, TitleShotDataType_Y216, TitleShotDataType_Zel10};
+
+// Grey, a red that is BGRA 98 38 255, and a blue. Only the chroma of its own pair tells the second from the first.
+constexpr YuvPair kShotPairs[] = {{128, 100, 128, 100}, {128, 100, 240, 100}, {220, 60, 110, 60}};
+
+// The pairs of a shot line after line, each line a little brighter than the one before, so that none can stand in for
+// another.
+std::vector<YuvPair> LinesOf(std::span<const YuvPair> line, int lines) {
+    std::vector<YuvPair> pairs;
+    for (int y = 0; y < lines; ++y) {
+        for (YuvPair pair : line) {
+            pair[1] += y % 50 * 2;
+            pair[3] += y % 50 * 2;
+            pairs.push_back(pair);
+        }
+    }
+    return pairs;
+}
+
+// The colours of a shot of these pairs, line after line, by the plain formula.
+Picture ColoursOf(std::span<const YuvPair> pairs, int width, int height) {
+    const int perLine = (width + 1) / 2;
+    Picture picture = Picture::Solid(width, height, kClear);
+    for (int y = 0; y < height; ++y, pairs = pairs.subspan(perLine)) {
+        for (int x = 0; x < width; ++x) {
+            const auto [u, y0, v, y1] = pairs[x / 2];
+            picture.At(x, y) = FromYuv(x % 2 == 0 ? y0 : y1, u, v);
+        }
+    }
+    return picture;
+}
+
+// A narrow frame whose regions may start and end at any column.
+struct OddColumns {
+    explicit OddColumns(int height = 8) : board(VideoFormat{6, height}) {
+        board.AcceptEveryPixelType();
+        for (const auto alignment : {ZelServerTargetProperty_AlignmentX, ZelServerTargetProperty_AlignmentY,
+                                     ZelServerTargetProperty_AlignmentDX}) {
+            board.SetProperty(alignment, 1);
+        }
+    }
+
+    static void Show(const Region& region, std::span<const YuvPair> pairs, int width, int height,
+                     CTitleShotDataType type) {
+        Require(
+            region.Commit(EncodePairs(pairs, width, height, type), {0, type, region.NextShot(), width, height, 255, 1}),
+            "Queueing a shot");
+    }
+
+    Board board;
+    Client client{board};
+};
+
+TEST(YuvShot, ShowsItsLastColumnInTheColourOfItsOwnPairWhereverItIsCut) {
+    const struct {
+        const char* name;
+        Rect region;
+        std::optional<Rect> neighbour;  // A region without a picture, whose edges cut the cells.
+        int shotLines = 2;
+    } cuts[] = {
+        {"by a region narrower than the shot", {1, 1, 4, 3}, std::nullopt},
+        {"by a region narrower than a shot of many lines", {1, 1, 4, 301}, std::nullopt, 300},
+        {"by a region that expands the shot", {1, 1, 4, 5}, std::nullopt},
+        {"by a neighbour that leaves the last pixel alone in its cell", {1, 1, 4, 3}, Rect{0, 2, 3, 4}},
+        {"by a neighbour at an odd column", {1, 1, 4, 3}, Rect{0, 2, 2, 4}},
+        {"by a neighbour inside an even region", {0, 0, 4, 2}, Rect{3, 1, 6, 3}},
+    };
+    for (const auto& cut : cuts) {
+        OddColumns stage(std::max(8, cut.region.y1 + 1));
+        const Region region = stage.client.AddRegion(cut.region, 1);
+        const Region neighbour = cut.neighbour ? stage.client.AddRegion(*cut.neighbour, 2) : Region();
+        const std::vector<YuvPair> pairs = LinesOf(std::span(kShotPairs).first(2), cut.shotLines);
+        const Picture shot = ColoursOf(pairs, 4, cut.shotLines);
+        const Rect shown{0, 0, std::min(shot.Width(), cut.region.Width()), shot.Height()};
+        const Picture expected = stage.board.Blank().With(shot.Crop(shown), cut.region.x0, cut.region.y0);
+        for (const CTitleShotDataType type : kYuvTypes) {
+            OddColumns::Show(region, pairs, shot.Width(), shot.Height(), type);
+            for (const auto& [way, output] : {std::pair{"composed", Output::kComposed}, {"cells", Output::kCells}}) {
+                SCOPED_TRACE(testing::Message() << cut.name << ", type " << type << ", " << way);
+                stage.board.Prefer(output);
+                EXPECT_TRUE(Matches(stage.board.Render(), expected, 1));
+            }
+        }
+    }
+}
+
+// What a pixel without the rest of its pair looks like is the library's choice, but the cells must not change it.
+TEST(YuvShot, GivesTheHalfPairThatEndsItTheSameColourInEveryCell) {
+    const Rect rect{1, 1, 4, 3};
+    const std::vector<YuvPair> pairs = LinesOf(std::span(kShotPairs).subspan(1), rect.Height());
+    for (const CTitleShotDataType type : kYuvTypes) {
+        SCOPED_TRACE(testing::Message() << "type " << type);
+        OddColumns stage;
+        const Region region = stage.client.AddRegion(rect, 1);
+        OddColumns::Show(region, pairs, rect.Width(), rect.Height(), type);
+        const Picture whole = stage.board.Render();
+        EXPECT_TRUE(Matches(whole.Crop({1, 1, 3, 3}), ColoursOf(pairs, 3, 2).Crop({0, 0, 2, 2}), 1));
+        const Region neighbour = stage.client.AddRegion({0, 2, 3, 4}, 2);
+        EXPECT_TRUE(Matches(stage.board.Render(), whole));
+    }
+}
+
 }  // namespace
 }  // namespace zeltest

@@ -15,26 +15,14 @@ constexpr double kLumaGain = 219.0 / 255;
 constexpr double kBlueGain = 112.0 / 255 / (1 - kBlueShare);
 constexpr double kRedGain = 112.0 / 255 / (1 - kRedShare);
 
-// U, Y0, V and Y1 of two pixels, on the 8-bit scale with their fractions.
-using Pair = std::array<double, 4>;
-
 double Luma(const Pixel& pixel) {
     return kRedShare * pixel.r + kGreenShare * pixel.g + kBlueShare * pixel.b;
 }
 
-Pair ToYuv(const Pixel& left, const Pixel& right) {
+YuvPair ToYuv(const Pixel& left, const Pixel& right) {
     const double luma = (Luma(left) + Luma(right)) / 2;
     return {128 + ((left.b + right.b) / 2.0 - luma) * kBlueGain, 16 + Luma(left) * kLumaGain,
             128 + ((left.r + right.r) / 2.0 - luma) * kRedGain, 16 + Luma(right) * kLumaGain};
-}
-
-Pixel ToPixel(double y, double u, double v) {
-    const double luma = (y - 16) / kLumaGain;
-    const double blue = luma + (u - 128) / kBlueGain;
-    const double red = luma + (v - 128) / kRedGain;
-    const double green = (luma - kRedShare * red - kBlueShare * blue) / kGreenShare;
-    const auto channel = [](double value) { return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L)); };
-    return {channel(blue), channel(green), channel(red), 255};
 }
 
 bool IsWide(CTitleShotDataType type) {
@@ -47,7 +35,7 @@ size_t PlaceOf(size_t index, CTitleShotDataType type) {
     return lumaFirst ? index ^ 1U : index;
 }
 
-void StorePair(const Pair& pair, CTitleShotDataType type, BYTE* bytes) {
+void StorePair(const YuvPair& pair, CTitleShotDataType type, BYTE* bytes) {
     for (size_t index = 0; index < pair.size(); ++index) {
         const size_t place = PlaceOf(index, type);
         const long tenBits = std::lround(pair[index] * 4);
@@ -64,8 +52,8 @@ void StorePair(const Pair& pair, CTitleShotDataType type, BYTE* bytes) {
     }
 }
 
-Pair LoadPair(const BYTE* bytes, CTitleShotDataType type) {
-    Pair pair{};
+YuvPair LoadPair(const BYTE* bytes, CTitleShotDataType type) {
+    YuvPair pair{};
     for (size_t index = 0; index < pair.size(); ++index) {
         const size_t place = PlaceOf(index, type);
         if (IsWide(type)) {
@@ -123,13 +111,36 @@ std::vector<BYTE> Encode(const Picture& picture, CTitleShotDataType type) {
     return bytes;
 }
 
+std::vector<BYTE> EncodePairs(std::span<const YuvPair> pairs, int width, int height, CTitleShotDataType type) {
+    const int perLine = (width + 1) / 2;
+    std::vector<BYTE> line(LineBytes(type, 2 * perLine));
+    std::vector<BYTE> bytes;
+    for (int y = 0; y < height; ++y, pairs = pairs.subspan(perLine)) {
+        std::ranges::fill(line, 0);
+        for (int pair = 0; pair < perLine; ++pair) {
+            StorePair(pairs[pair], type, &line[LineBytes(type, 2 * pair)]);
+        }
+        bytes.insert(bytes.end(), line.begin(), line.begin() + LineBytes(type, width));
+    }
+    return bytes;
+}
+
+Pixel FromYuv(double y, double u, double v) {
+    const double luma = (y - 16) / kLumaGain;
+    const double blue = luma + (u - 128) / kBlueGain;
+    const double red = luma + (v - 128) / kRedGain;
+    const double green = (luma - kRedShare * red - kBlueShare * blue) / kGreenShare;
+    const auto channel = [](double value) { return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L)); };
+    return {channel(blue), channel(green), channel(red), 255};
+}
+
 void DecodeLine(const BYTE* line, CTitleShotDataType type, int width, Pixel* pixels) {
     const int pairBytes = LineBytes(type, 2);
     if (IsYuv(type)) {
         for (int x = 0; x + 1 < width; x += 2, line += pairBytes) {
             const auto [u, y0, v, y1] = LoadPair(line, type);
-            pixels[x] = ToPixel(y0, u, v);
-            pixels[x + 1] = ToPixel(y1, u, v);
+            pixels[x] = FromYuv(y0, u, v);
+            pixels[x + 1] = FromYuv(y1, u, v);
         }
         return;
     }
