@@ -120,7 +120,7 @@ STDMETHODIMP CZelTitleTarget::CreateTitleBackgroundRegion(BSTR name, LONG z, ULO
     ZEL_RETURN_IF_NOT_OK(CreateTitleRectRegion(nullptr, *fifoSize, *fifoSize, &realFifoSize, region.Put()));
     zel::ZelComPtr<IZelTitleRegionBackground> background;
     ZEL_RETURN_IF_NOT_OK(zel::Query(region, background));
-    // The server answers S_FALSE to a depth that is taken, which our caller would mistake for a success.
+    // Only S_OK makes a background, and our caller would take S_FALSE for a success.
     const HRESULT result = background->SetBackground(name, z, flags, type);
     if (result != S_OK) {
         return FAILED(result) ? result : E_INVALIDARG;

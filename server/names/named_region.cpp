@@ -78,7 +78,7 @@ HRESULT CNamedRegionSavedState::SetLayout(const Rect& rect, LONG z) {
     request.x1 = rect.right;
     request.y1 = rect.bottom;
     request.z = z;
-    return m_Regions.back()->SetParameters(ZelTRG_XYPosition | ZelTRG_ZOrder, request);
+    return m_Regions.back()->SetParametersStrictly(ZelTRG_XYPosition | ZelTRG_ZOrder, request);
 }
 
 HRESULT CNamedRegionSavedState::AddKeepAliveOwner(const OwnerPtr& owner) {

@@ -11,7 +11,7 @@ namespace {
 HRESULT SetRegionAlfa(CRegion& region, LONG alfa) {
     CRegionInfo request{};
     request.alfa = alfa;
-    return region.SetParameters(ZelTRG_Alfa, request);
+    return region.SetParametersStrictly(ZelTRG_Alfa, request);
 }
 
 HRESULT SetRegionMute(CRegion& region, int k, LONG mute) {
@@ -118,7 +118,7 @@ HRESULT CSavedValues::Animate(CRegion& region, const Animation<LONG>& alfa) cons
     request.ToAlfa = alfa.to;
     request.FromAlfaShot = LocalShotOf(region, alfa.startShot);
     request.ToAlfaShot = LocalShotOf(region, alfa.endShot);
-    return region.SetParameters(ZelTRG_ToAlfa, request);
+    return region.SetParametersStrictly(ZelTRG_ToAlfa, request);
 }
 
 HRESULT CSavedValues::Animate(CRegion& region, int k, const Animation<double>& volume) const {

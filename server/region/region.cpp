@@ -80,6 +80,10 @@ HRESULT CRegion::SetParameters(ULONG fields, const CRegionInfo& request, ULONG* 
     return refusedFields == 0 ? S_OK : S_FALSE;
 }
 
+HRESULT CRegion::SetParametersStrictly(ULONG fields, const CRegionInfo& request) {
+    return SetParameters(fields, request) == S_OK ? S_OK : E_INVALIDARG;
+}
+
 CRegionInfo CRegion::GetParameters() const {
     CRegionInfo info = m_Placement.Info();
     info.GlobalShot = static_cast<LONG>(m_Target.clock.GlobalShot());
@@ -116,7 +120,7 @@ HRESULT CRegion::PlaceAsBackground(LONG z) {
     request.z = z;
     // Past the checks of a request, because the device may be larger than the frame.
     m_Placement.Apply(ZelTRG_XYPosition, request);
-    return SetParameters(ZelTRG_ZOrder | ZelTRG_Alfa, request);
+    return SetParametersStrictly(ZelTRG_ZOrder | ZelTRG_Alfa, request);
 }
 
 void CRegion::BecomeBackground(ULONG flags) {

@@ -57,6 +57,9 @@ public:
 
     // Requests, in region.cpp.
     HRESULT SetParameters(ULONG fields, const CRegionInfo& request, ULONG* refused = nullptr);
+    // For requests whose callers test FAILED, which would take S_FALSE for a success: a refused field answers
+    // E_INVALIDARG. The fields that were not refused are applied all the same.
+    HRESULT SetParametersStrictly(ULONG fields, const CRegionInfo& request);
     CRegionInfo GetParameters() const;
     HRESULT SetActive(LONG active, LONG running, int64_t atShot);
     HRESULT PlaceAsBackground(LONG z);

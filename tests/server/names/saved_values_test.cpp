@@ -75,10 +75,10 @@ TEST_F(ValuesByName, APlainValueEndsTheStoredAnimation) {
     EXPECT_EQ(StatsOf(L"Cam").SoundVolume, 3);
 }
 
-TEST_F(ValuesByName, ThatARegionRefusesGetItsAnswerAndAreNotKept) {
+TEST_F(ValuesByName, ThatARegionRefusesAreBadArgumentsAndAreNotKept) {
     const Region first = AddNamed(L"Cam#1", kPlace, 1);
-    EXPECT_RESULT(names->SetAlfa(Bstr(L"Cam#"), 256), S_FALSE);
-    EXPECT_RESULT(names->AnimateRegionAlfa(Bstr(L"Cam#"), -1, 1, 2), S_FALSE);
+    EXPECT_RESULT(names->SetAlfa(Bstr(L"Cam#"), 256), E_INVALIDARG);
+    EXPECT_RESULT(names->AnimateRegionAlfa(Bstr(L"Cam#"), -1, 1, 2), E_INVALIDARG);
     EXPECT_RESULT(names->SetVolume(Bstr(L"Cam#"), 10.5), E_INVALIDARG);
     EXPECT_RESULT(names->AnimateRegionVolume(Bstr(L"Cam#"), -1, 1, 2), E_INVALIDARG);
 
@@ -141,7 +141,7 @@ TEST_F(ValuesByName, ALayoutMovesTheNewestRegionOnlyAndIsNotKept) {
 
     // The region takes the depth and refuses the rectangle.
     ASSERT_TRUE(WaitUntil([&] { return board.RegionCount() == 2; }));
-    EXPECT_RESULT(names->SetLayout(Bstr(L"Cam#"), 1, 0, 17, 8, 4), S_FALSE);
+    EXPECT_RESULT(names->SetLayout(Bstr(L"Cam#"), 1, 0, 17, 8, 4), E_INVALIDARG);
     EXPECT_EQ(RectOf(second.Placement()), kMoved);
     EXPECT_EQ(second.Placement().z, 4);
 }

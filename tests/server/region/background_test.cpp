@@ -44,6 +44,20 @@ TEST_F(BackgroundRegion, SharesItsNameWithOtherFedBackgroundsOnly) {
     EXPECT_OK(TryCreate(L"video", -3));
 }
 
+TEST_F(BackgroundRegion, CannotTakeADepthThatIsTakenAndLeavesATitleThatStaysOne) {
+    constexpr Rect kPlace{8, 8, 16, 16};
+    const Region background = client.CreateBackground(L"video", -1);
+    const Region title = client.AddRegion(kPlace, 1);
+    EXPECT_RESULT(title.As<IZelTitleRegionBackground>()->SetBackground(Bstr(L"input"), -1, 0, TitleShotDataType_UYVY),
+                  E_INVALIDARG);
+
+    // It still moves, and takes a picture that a background of that type would not.
+    EXPECT_EQ(title.TrySet(ZelTRG_XYPosition, PlacementOf(kPlace)), 0U);
+    title.SetAlpha(255);
+    title.Show(Picture::Solid(8, 8, kRed));
+    EXPECT_TRUE(Matches(board.Render().Crop(kPlace), Picture::Solid(8, 8, kRed)));
+}
+
 TEST_F(BackgroundRegion, ShowsThePictureThatTheBoardSuppliesInEachFrame) {
     board.RenderFrames(5);
     const Region input = client.CreateBackground(L"input", -1, ZelBackgroundRegion_BoardPicture);
