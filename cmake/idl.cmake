@@ -57,8 +57,8 @@ endfunction()
 #
 # The header becomes part of zel_interfaces. It needs nothing linked, and may import types.idl. PROXY names a static
 # library for a DLL to merge (see interfaces/merged_proxy.h); PROXY_SOURCES define the twins of its IN_PROCESS_ONLY
-# methods. PROXY_CLASS is its class identifier, which would otherwise be that of whichever interface the compiler puts
-# first, and so change when one is added.
+# and CHECKED_WHEN_CROSSING methods. PROXY_CLASS is its class identifier, which would otherwise be that of whichever
+# interface the compiler puts first, and so change when one is added.
 function(zel_add_idl idl)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "HEADER;PROXY;PROXY_CLASS" "PROXY_SOURCES")
     zel_add_idl_header(${idl} ${arg_HEADER})

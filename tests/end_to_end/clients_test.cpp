@@ -92,6 +92,33 @@ TEST(Clients, OutliveTheirBoardAndStillReadThePlacementFromSharedMemory) {
     EXPECT_EQ(RectOf(region.Placement()), (Rect{2, 4, 6, 8}));
 }
 
+// Lends a region on the board that the argument names to its parent, whose calls then reach it through a proxy.
+const CChildRole kLendingPlayer("lending-player", [](CChannel& parent, const Arguments& arguments) {
+    const Client client(ToClsid(arguments.at(0)));
+    const Region region = client.AddRegion({0, 0, 4, 4}, 1);
+    parent.SendObject(region.As<IUnknown>().Get());
+    parent.WaitUntilClosed();
+});
+
+TEST(Clients, RefuseAPictureFromAnotherProcessThatDoesNotSayHowLongItIs) {
+    Board board;
+    CChildProcess player(kLendingPlayer, {ToText(board.Publish())});
+    const Region region(player.Channel().ReceiveObject().Get());
+    std::vector<BYTE> red = Encode(Picture::Solid(4, 4, kRed), TitleShotDataType_BGRA);
+    CTitleShotInfoEx info{0, TitleShotDataType_BGRA, 0, 4, 4, 255, 1};
+    // Only the bytes that cb counts cross, so the rows that the stride and height describe have not.
+    EXPECT_RESULT(region->AddShot(TitleShotDataType_BGRA, red.data(), 0, 16, &info, 0), E_INVALIDARG);
+    EXPECT_RESULT(region.As<IZelTitleRegionEx2>()->AddShot(TitleShotDataType_BGRA, red.data(), 0, 16, &info, 0),
+                  E_INVALIDARG);
+    // So is a call that a proxy sends without checking it.
+    EXPECT_RESULT(IZelTitleRegionEx2_RemoteAddShot_Proxy(region.As<IZelTitleRegionEx2>().Get(), TitleShotDataType_BGRA,
+                                                         red.data(), 0, 16, &info, 0),
+                  E_INVALIDARG);
+
+    ASSERT_OK(region.AddShot(Picture::Solid(4, 4, kBlue)));
+    EXPECT_TRUE(Matches(board.Render().Crop({0, 0, 4, 4}), Picture::Solid(4, 4, kBlue)));
+}
+
 // Plays 48 bytes of sound from shot 10 on in a region named "Cam", and says so. Then it queues a shot for each message
 // and replies whether the callback component has been loaded, until it is told to play on.
 const CChildRole kCameraPlayer("camera-player", [](CChannel& parent, const Arguments& arguments) {
