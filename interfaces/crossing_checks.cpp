@@ -1,8 +1,9 @@
 // What the proxy and the stub of a CHECKED_WHEN_CROSSING method check before a call crosses or reaches the object. A
 // caller in the object's own process calls it directly and is trusted as before.
 //
-// The proxy refuses without a round trip. The stub refuses what another proxy sends, but the interface compiler gives a
-// stub of ours only to the interface that declares the method: through a derived one, only the proxy checks.
+// The proxy refuses without a round trip; the proxies of derived interfaces are ours too. The stub refuses what a proxy
+// that is not ours sends on the identifier of the interface that declares the method. The interface compiler gives our
+// stub to that interface alone, so such a call sent on a derived interface's identifier reaches the object unchecked.
 
 #include "interfaces/title_interfaces.h"
 

@@ -140,10 +140,11 @@ HRESULT CRegion::StartBoardSupplied() {
     if (!showsPicture && (m_Role.m_nBackgroundRegionFlags & ZelBackgroundRegion_Hidden) == 0) {
         return S_OK;
     }
-    // The board numbers its pictures by global shots.
+    // The board numbers its pictures by global shots. A region that holds its picture already refuses a new local
+    // shot, and keeps the one it has.
     CRegionInfo request{};
     request.CurrShot = static_cast<LONG>(m_Target.clock.GlobalShot());
-    ZEL_RETURN_IF_NOT_OK(SetParameters(ZelTRG_CurrShot, request));
+    ZEL_RETURN_IF_FAILED(SetParameters(ZelTRG_CurrShot, request));
     ZEL_RETURN_IF_NOT_OK(WithSound([&](CRegionSound& sound) { return sound.SetVolumeAll(0, showsPicture ? 1 : 0); }));
     ZEL_RETURN_IF_NOT_OK(WithSound([](CRegionSound& sound) { return sound.SetMuteAll(0, 1); }));
     ZEL_RETURN_IF_NOT_OK(SetActive(1, 1, 0));

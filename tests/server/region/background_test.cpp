@@ -106,5 +106,21 @@ TEST_F(BackgroundRegion, ShowsNothingWhenItIsHidden) {
     EXPECT_TRUE(board.Log().semiHardRequests.empty());
 }
 
+// A region that shows the board's picture keeps its own local shot; asking again must not stop there half-way.
+TEST_F(BackgroundRegion, ThatHoldsTheBoardsPictureCanBeHiddenUnderAnotherName) {
+    board.Offer(Helper::kSemiHardTyped);
+    board.Supply(L"input", video);
+    const Region input = client.CreateBackground(L"input", -1, ZelBackgroundRegion_BoardPicture);
+    input.SetAlpha(255);
+    ASSERT_TRUE(Matches(board.Render(), video, kYuvTolerance));
+
+    EXPECT_OK(input.As<IZelTitleRegionBackground>()->SetBackground(Bstr(L"other"), -1, ZelBackgroundRegion_Hidden,
+                                                                   TitleShotDataType_UYVY));
+    input.SetAlpha(255);
+    const size_t requests = board.Log().semiHardRequests.size();
+    EXPECT_TRUE(Matches(board.Render(), board.Blank()));
+    EXPECT_EQ(board.Log().semiHardRequests.size(), requests);
+}
+
 }  // namespace
 }  // namespace zeltest
