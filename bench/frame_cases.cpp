@@ -58,6 +58,21 @@ Timing MeasureStill() {
     return scene.MeasureFrames();
 }
 
+// A client has filled its region's queue with shots that are all due at once, before every frame.
+Timing MeasureDuePile() {
+    CFrameScene scene;
+    const zeltest::Region region = scene.Client().AddRegion({0, 0, kTile.width, kTile.height}, 1);
+    const auto fillQueue = [&] {
+        BYTE* space = nullptr;
+        ULONG granted = 0;
+        CTitleShotInfoEx info{0, TitleShotDataType_BGRA, 0, 0, 0, 255, 1};
+        while (region->GetShotBuff(0, 0, &space, &granted, 0) == S_OK) {
+            Check(region->ConfirmShotSizeEx(0, 0, &info), "ConfirmShotSizeEx");
+        }
+    };
+    return scene.MeasureFrames(fillQueue);
+}
+
 template <int kRegions>
 Timing MeasureAllNew() {
     CFrameScene scene;
@@ -85,6 +100,7 @@ const CGroup kGroup({
     {"frame_1080p50_straight_alpha", [] { return MeasureFourLayers(k1080, true); }},
     {"frame_1080p50_lower_third", MeasureLowerThird},
     {"frame_1080p50_still", MeasureStill},
+    {"frame_1080p50_4096_due_shots", MeasureDuePile},
     {"growth_frame_001", MeasureAllNew<1>},
     {"growth_frame_008", MeasureAllNew<8>},
     {"growth_frame_064", MeasureAllNew<64>},
