@@ -16,7 +16,7 @@ HRESULT CRegion::ConnectServerRegion(IUnknown* target, const OwnerPtr& owner, IZ
     const std::lock_guard lock(m_Lock);
     m_Sound.Connect(m_Target.soundFormat);
     m_CustomData.Connect(m_Target.customDataTypes);
-    ZEL_RETURN_IF_NOT_OK(m_Queue.Open(queues, m_FifoId));
+    ZEL_RETURN_IF_NOT_OK(m_Queue.Open(queues, m_FifoId, m_Target.queueCopy));
     ZEL_RETURN_IF_NOT_OK(m_Publisher.Open(blocks, m_FifoId));
     m_pTarget = zel::ZelComPtr(target);
     m_pOwner = owner;

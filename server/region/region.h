@@ -32,6 +32,7 @@ struct RegionSurroundings {
     const CCustomDataTypes& customDataTypes;
     const CRegionList& regions;
     CCompositionPlan& plan;
+    QueueCopy& queueCopy;
 };
 
 // The board's side of one title region. The target's list and the region's COM object share it, so either may go first:

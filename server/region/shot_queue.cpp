@@ -1,7 +1,6 @@
 #include "server/region/shot_queue.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <utility>
 
@@ -10,39 +9,28 @@
 namespace zeltv {
 namespace {
 
-// The two oldest entries after those skipped, copied out of shared memory.
-struct Peeked {
-    HRESULT result = S_OK;
-    ULONG count = 0;
-    std::array<std::optional<QueuedShot>, 2> shots;  // None for a malformed entry.
+bool IsWellFormed(const CTitleShotFifoEntry& entry) {
+    return entry.InfoSize == sizeof(CTitleShotInfoEx);
+}
 
-    QueueFront Front() const { return {shots[0], count, result == S_OK && (count == 0 || shots[0])}; }
-};
+// Of a well-formed entry.
+CTitleShotInfoEx InfoOf(const CTitleShotFifoEntry& entry) {
+    CTitleShotInfoEx info;
+    std::memcpy(&info, entry.Info, sizeof info);
+    return info;
+}
 
-template <ULONG kMaxSkipped>
-Peeked PeekShots(IZelRAMServerFifo& fifo, ULONG skipped) {
-    Peeked peeked;
-    std::array<CTitleShotFifoEntry, kMaxSkipped + 2> entries{};
-    ULONG count = 0;
-    peeked.result = fifo.PeekEntries(skipped + 2, entries.data(), &count);
-    peeked.count = count > skipped ? std::min(count - skipped, 2UL) : 0;
-    for (ULONG i = 0; peeked.result == S_OK && i < peeked.count; ++i) {
-        const CTitleShotFifoEntry& entry = entries[skipped + i];
-        if (entry.InfoSize == sizeof(CTitleShotInfoEx)) {
-            QueuedShot shot{entry.Data, entry.cb, {}};
-            std::memcpy(&shot.info, entry.Info, sizeof shot.info);
-            peeked.shots[i] = shot;
-        }
-    }
-    return peeked;
+std::optional<QueuedShot> ShotOf(const CTitleShotFifoEntry& entry) {
+    return IsWellFormed(entry) ? std::optional(QueuedShot{entry.Data, entry.cb, InfoOf(entry)}) : std::nullopt;
 }
 
 }  // namespace
 
-HRESULT CShotQueue::Open(IZelRAMServerFifoMgr& manager, CTitleFifoId id) {
+HRESULT CShotQueue::Open(IZelRAMServerFifoMgr& manager, CTitleFifoId id, QueueCopy& copy) {
     zel::ZelComPtr<IUnknown> reader;
     ZEL_RETURN_IF_NOT_OK(manager.OpenServerFifo(&id, reader.Put()));
     ZEL_RETURN_IF_NOT_OK(zel::Query(reader, m_pShotFifo));
+    m_pCopy = &copy;
     return zel::Query(reader, m_pShotFifoStat);
 }
 
@@ -53,31 +41,30 @@ void CShotQueue::Close() {
 }
 
 QueueFront CShotQueue::Front() const {
-    return PeekShots<kMaxHeldBack>(*m_pShotFifo, m_nOvertaken).Front();
+    return Peek(m_nOvertaken + 2).Front(0, false);
 }
 
 QueueFront CShotQueue::DropOvertaken(int64_t localShot) {
-    Peeked peeked = PeekShots<kMaxHeldBack>(*m_pShotFifo, m_nOvertaken);
-    ULONG dropped = 0;
-    const auto unreadable = [&] { return QueueFront{{}, peeked.count, false, dropped > 0}; };
-    while (peeked.shots[0] && peeked.count == 2 && dropped < kMaxQueuedShots) {
-        const std::optional<QueuedShot>& next = peeked.shots[1];
-        if (!next) {
-            return unreadable();
-        }
-        if (next->info.ShotNumber > localShot) {
-            break;
-        }
-        ++dropped;
-        if (m_nOvertaken == kMaxHeldBack && PopOvertaken() != S_OK) {
-            return unreadable();
-        }
-        ++m_nOvertaken;
-        peeked = PeekShots<kMaxHeldBack>(*m_pShotFifo, m_nOvertaken);
+    const auto isDue = [&](const CTitleShotFifoEntry& entry) {
+        return IsWellFormed(entry) && InfoOf(entry).ShotNumber <= localShot;
+    };
+    Peeked peeked = Peek(m_nOvertaken + 2);
+    // Only a pile of due shots needs a look at all the rest.
+    if (peeked.entries.size() == 2 && IsWellFormed(peeked.entries[0]) && isDue(peeked.entries[1])) {
+        peeked = Peek(kMaxQueuedShots);
     }
-    QueueFront front = peeked.Front();
-    front.popped = dropped > 0;
-    return front;
+    if (peeked.result != S_OK || peeked.entries.empty() || !IsWellFormed(peeked.entries[0])) {
+        return peeked.Front(0, false);
+    }
+    ULONG front = 0;
+    while (front + 1 < peeked.entries.size() && isDue(peeked.entries[front + 1])) {
+        ++front;
+    }
+    m_nOvertaken += front;
+    if (front + 1 < peeked.entries.size() && !IsWellFormed(peeked.entries[front + 1])) {
+        return {{}, 2, false, front > 0};
+    }
+    return peeked.Front(front, front > 0);
 }
 
 HRESULT CShotQueue::PopOvertaken() {
@@ -90,28 +77,41 @@ HRESULT CShotQueue::PopOvertaken() {
 HRESULT CShotQueue::Flush(int64_t untilShot, bool& popped) {
     // Those that a frame has already passed over are gone for the region.
     ZEL_RETURN_IF_NOT_OK(PopOvertaken());
-    for (ULONG i = 0; i < kMaxQueuedShots; ++i) {
-        const Peeked peeked = PeekShots<0>(*m_pShotFifo, 0);
-        if (peeked.result != S_OK || peeked.count == 0) {
-            return peeked.result;
-        }
-        const std::optional<QueuedShot>& oldest = peeked.shots[0];
-        if (!oldest) {
-            return E_FAIL;
-        }
-        if (oldest->info.ShotNumber >= untilShot) {
-            break;
-        }
+    const Peeked peeked = Peek(kMaxQueuedShots);
+    ZEL_RETURN_IF_NOT_OK(peeked.result);
+    const auto kept = std::ranges::find_if(peeked.entries, [&](const CTitleShotFifoEntry& entry) {
+        return !IsWellFormed(entry) || InfoOf(entry).ShotNumber >= untilShot;
+    });
+    if (kept != peeked.entries.begin()) {
         popped = true;
-        ZEL_RETURN_IF_NOT_OK(m_pShotFifo->PopEntries(1));
+        ZEL_RETURN_IF_NOT_OK(m_pShotFifo->PopEntries(static_cast<ULONG>(kept - peeked.entries.begin())));
     }
-    return S_OK;
+    return kept != peeked.entries.end() && !IsWellFormed(*kept) ? E_FAIL : S_OK;
 }
 
 QueueStats CShotQueue::GetFifoStats() const {
     QueueStats stats;
     m_pShotFifoStat->GetFifoStat(&stats.shots, &stats.size, &stats.used, &stats.free, &stats.largestShot);
     return stats;
+}
+
+CShotQueue::Peeked CShotQueue::Peek(ULONG count) const {
+    QueueCopy& copy = *m_pCopy;
+    ULONG copied = 0;
+    const HRESULT result = m_pShotFifo->PeekEntries(std::min<ULONG>(count, copy.size()), copy.data(), &copied);
+    if (result != S_OK) {
+        return {result, {}};
+    }
+    const ULONG end = std::min<ULONG>(copied, copy.size());
+    const ULONG begin = std::min(m_nOvertaken, end);
+    return {result, std::span(copy).subspan(begin, end - begin)};
+}
+
+QueueFront CShotQueue::Peeked::Front(ULONG front, bool popped) const {
+    const std::span<const CTitleShotFifoEntry> rest = entries.subspan(std::min<size_t>(front, entries.size()));
+    const std::optional<QueuedShot> shot = rest.empty() ? std::nullopt : ShotOf(rest.front());
+    return {shot, static_cast<ULONG>(std::min<size_t>(rest.size(), 2)), result == S_OK && (rest.empty() || shot),
+            popped};
 }
 
 }  // namespace zeltv

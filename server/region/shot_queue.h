@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "framework/com_ptr.h"
 #include "interfaces/shared_records.h"
@@ -31,14 +33,19 @@ struct QueueStats {
     LONGLONG largestShot = 0;
 };
 
-// The reading side of a region's shots in shared memory. Guarded by the target's lock. No call pops more shots than a
-// queue can hold, so a client that refills it just as fast cannot keep the board here.
+// Room to copy out all the entries that a queue can hold, so that one call looks past a pile of them. A target has
+// one, which its regions use in turn under its lock.
+using QueueCopy = std::array<CTitleShotFifoEntry, kMaxQueuedShots>;
+
+// The reading side of a region's shots in shared memory. Guarded by the target's lock. However many shots a client
+// piles up, a frame step looks at the queue at most twice, and a flush pops it at most twice.
 //
-// Shots that a newer one has overtaken stay queued until the frame is out, or waits for a late client. A client waiting
-// for room then writes its next shot between frames, and not while the frame reads its pictures from the same memory.
+// Shots that a newer one has overtaken stay queued until the frame is out, or waits for a late client, and then leave
+// in one pop. A client waiting for room is so woken at most once a frame, and writes its next shot between frames, and
+// not while the frame reads its pictures from the same memory.
 class CShotQueue {
 public:
-    HRESULT Open(IZelRAMServerFifoMgr& manager, CTitleFifoId id);
+    HRESULT Open(IZelRAMServerFifoMgr& manager, CTitleFifoId id, QueueCopy& copy);
     void Close();
 
     QueueFront Front() const;
@@ -53,11 +60,19 @@ public:
     QueueStats GetFifoStats() const;
 
 private:
-    // A burst of overtaken shots is popped at once beyond this, so that peeking past them stays cheap.
-    static constexpr ULONG kMaxHeldBack = 8;
+    // The entries after those overtaken, as a copy that lasts until the next look.
+    struct Peeked {
+        HRESULT result = S_OK;
+        std::span<const CTitleShotFifoEntry> entries;
+
+        QueueFront Front(ULONG front, bool popped) const;
+    };
+
+    Peeked Peek(ULONG count) const;
 
     zel::ZelComPtr<IZelRAMServerFifo> m_pShotFifo;
     zel::ZelComPtr<IZelRAMServerFifoStat> m_pShotFifoStat;
+    QueueCopy* m_pCopy = nullptr;
     ULONG m_nOvertaken = 0;  // The oldest entries, which are no longer shown.
 };
 

@@ -38,7 +38,9 @@ struct TargetParts {
     CCustomDataTypes customDataTypes;
 
     CRegionList regions{plan};
-    RegionSurroundings surroundings{format, properties, clock, image, soundFormat, customDataTypes, regions, plan};
+    QueueCopy queueCopy{};
+    RegionSurroundings surroundings{format,          properties, clock, image,    soundFormat,
+                                    customDataTypes, regions,    plan,  queueCopy};
     CNameRegistry names{surroundings, regions};
     CCustomDataPass customData{customDataTypes, regions};
 };

@@ -27,7 +27,7 @@ HRESULT CServerQueue::Peek(std::span<CTitleShotFifoEntry> entries, ULONG& count)
         return kDamaged;
     }
     for (; count < std::min<size_t>(entries.size(), *queued); ++count) {
-        entries[count] = ReadEntry(popped + count);
+        ReadEntry(popped + count, entries[count]);
     }
     return S_OK;
 }
@@ -68,19 +68,16 @@ std::optional<uint32_t> CServerQueue::CountQueued(uint32_t popped) const {
     return queued <= kMaxQueuedShots ? std::optional(queued) : std::nullopt;
 }
 
-CTitleShotFifoEntry CServerQueue::ReadEntry(uint32_t shot) const {
+// Only the description's own bytes are written, since a reader may copy out thousands of entries in one frame.
+void CServerQueue::ReadEntry(uint32_t shot, CTitleShotFifoEntry& entry) const {
     const FifoSlot& slot = Control().slots[shot % kMaxQueuedShots];
     const uint32_t offset = slot.offset.load(std::memory_order_relaxed);
     const uint32_t bytes = slot.bytes.load(std::memory_order_relaxed);
-    CTitleShotFifoEntry entry{};
-    entry.Data = RingOf(Body());
-    if (uint64_t{offset} + bytes <= RingBytes(m_nSize)) {
-        entry.Data += offset;
-        entry.cb = bytes;
-        entry.InfoSize = slot.info.InfoSize;
-        std::memcpy(&entry.Info, &slot.info.Info, sizeof(slot.info.Info));
-    }
-    return entry;
+    const bool inRing = uint64_t{offset} + bytes <= RingBytes(m_nSize);
+    entry.Data = RingOf(Body()) + (inRing ? offset : 0);
+    entry.cb = inRing ? bytes : 0;
+    entry.InfoSize = inRing ? slot.info.InfoSize : 0;
+    std::memcpy(&entry.Info, &slot.info.Info, sizeof(slot.info.Info));
 }
 
 void CServerQueue::WakeWriter() const {

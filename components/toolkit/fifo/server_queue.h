@@ -34,7 +34,7 @@ public:
 private:
     FifoControl& Control() const { return ControlOf(Body()); }
     std::optional<uint32_t> CountQueued(uint32_t popped) const;
-    CTitleShotFifoEntry ReadEntry(uint32_t shot) const;
+    void ReadEntry(uint32_t shot, CTitleShotFifoEntry& entry) const;
     void WakeWriter() const;
 
     uint32_t m_nSize = 0;

@@ -1,3 +1,4 @@
+#include "interfaces/shared_records.h"
 #include "tests/support/scene.h"
 
 namespace zeltest {
@@ -194,6 +195,28 @@ TEST_F(ShotIntake, GivesTheRoomOfAnOvertakenShotOnceTheFrameIsOut) {
     EXPECT_EQ(roomInFrame, false);
     board.Settings().onCall = {};
     EXPECT_TRUE(hasRoom());
+}
+
+// However many due shots a client piles up, one frame shows the newest, and then the client has the room of the others.
+TEST_F(ShotIntake, WorksOffAFullQueueOfDueShotsInOneFrame) {
+    const auto queueEmptyShots = [&](ULONG most) {
+        ULONG queued = 0;
+        BYTE* space = nullptr;
+        ULONG granted = 0;
+        CTitleShotInfoEx info{0, TitleShotDataType_BGRA, 0, 0, 0, 255, 1};
+        for (; queued < most && region->GetShotBuff(0, 0, &space, &granted, 0) == S_OK; ++queued) {
+            EXPECT_OK(region->ConfirmShotSizeEx(0, 0, &info));
+        }
+        return queued;
+    };
+    region.Show(Square(kRed), {.number = 0});
+    ASSERT_EQ(queueEmptyShots(kMaxQueuedShots - 2), kMaxQueuedShots - 2);
+    region.Show(Square(kGreen), {.number = 0});
+    ASSERT_EQ(queueEmptyShots(1), 0U);
+
+    EXPECT_TRUE(Matches(Shown(2), Square(kGreen)));
+    EXPECT_EQ(queueEmptyShots(kMaxQueuedShots), kMaxQueuedShots - 1);
+    EXPECT_TRUE(Matches(Shown(), Square(kClear)));
 }
 
 TEST_F(ShotIntake, CentresASmallerShotAndCutsALargerOne) {
