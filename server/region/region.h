@@ -83,7 +83,10 @@ public:
     void ProcessRegionFrame(const CBoardPictures& boardPictures);
     bool IsReady(ULONG soundBytes);
     void MixSound(CSoundBlocks& blocks, const ShotSound& shot);
-    void AdvanceLocalShot() { m_Placement.AdvanceLocalShot(); }
+    void AdvanceLocalShot() { m_Placement.AdvanceLocalShot(1); }
+    // Shots that a frame passes over leave the picture as it is, but move a region on and drop their sound as their
+    // steps would have.
+    void SkipShots(LONG shots, int64_t soundFrames);
     // Once the frame is out, or before it waits for a late client.
     void PopOvertakenShots() { m_Queue.PopOvertaken(); }
     std::optional<CRegionCustomDataItem> TakeCustomData(LONG type, LONG language);

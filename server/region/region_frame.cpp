@@ -89,6 +89,13 @@ bool CRegion::IsReady(ULONG soundBytes) {
            WithSound([&](CRegionSound& sound) { return sound.IsSoundReady(soundBytes, m_Placement.IsPlaying()); });
 }
 
+void CRegion::SkipShots(LONG shots, int64_t soundFrames) {
+    if (m_Placement.IsPlaying()) {
+        WithSound([&](CRegionSound& sound) { sound.SkipSound(soundFrames); });
+    }
+    m_Placement.AdvanceLocalShot(shots);
+}
+
 void CRegion::MixSound(CSoundBlocks& blocks, const ShotSound& shot) {
     const std::lock_guard lock(m_Lock);
     const auto capture = m_Naming.m_pCaptureCallback;

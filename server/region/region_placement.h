@@ -62,7 +62,7 @@ public:
 
     int64_t LocalShot() const { return m_nLocalShot; }
     void RebaseLocalShot(int64_t shot);
-    void AdvanceLocalShot() { m_nLocalShot += IsRunning() ? 1 : 0; }
+    void AdvanceLocalShot(LONG shots) { m_nLocalShot += IsRunning() ? shots : 0; }
 
 private:
     void StartTransition(const CRegionInfo& request);

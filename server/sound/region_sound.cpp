@@ -89,4 +89,10 @@ void CRegionSound::SkipLanguageSound(LONG index, int64_t frames) {
     }
 }
 
+void CRegionSound::SkipSound(int64_t frames) {
+    for (CRegionSoundChannel& channel : m_SoundChannels) {
+        channel.Skip(frames);
+    }
+}
+
 }  // namespace zeltv

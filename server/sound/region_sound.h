@@ -44,6 +44,8 @@ public:
     void MixLanguageSound(LONG index, const SoundView& block, BYTE* scratch, uint64_t globalShot,
                           const RegionMixState& state);
     void SkipLanguageSound(LONG index, int64_t frames);
+    // In every language.
+    void SkipSound(int64_t frames);
 
 private:
     template <class... Arguments>

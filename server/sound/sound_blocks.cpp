@@ -11,7 +11,6 @@
 namespace zeltv {
 namespace {
 
-constexpr LONG kMaxSoundDepth = 10;
 constexpr LONG kSpareFrames = 3;
 constexpr LONG kMaxByteCount = std::numeric_limits<LONG>::max();
 
@@ -103,6 +102,12 @@ ShotSound CSoundBlocks::BeginShot(uint64_t globalShot, LONG pending) {
         }
     }
     return {globalShot, static_cast<ULONG>(bytes), block, SoundLayout::Of(params)};
+}
+
+int64_t CSoundBlocks::FramesOfShots(uint64_t globalShot, LONG shots) const {
+    const CSoundTargetParamsM params = m_Format.Params();
+    return ShotSoundPosition(params, static_cast<int64_t>(globalShot) + shots) -
+           ShotSoundPosition(params, static_cast<int64_t>(globalShot));
 }
 
 void CSoundBlocks::MixRegion(const ShotSound& shot, CRegionSound& region, const RegionMixState& state) {

@@ -24,6 +24,9 @@ struct ShotSound {
 // It owns the tables and the scratch buffer, and allocates them once. The target's lock guards it.
 class CSoundBlocks {
 public:
+    // The most blocks that a table has, whatever depth the board asks for.
+    static constexpr LONG kMaxSoundDepth = 10;
+
     explicit CSoundBlocks(CSoundFormat& format) : m_Format(format) {}
 
     // Sets the format and builds a table for each language that exists now. May throw std::bad_alloc, which leaves no
@@ -38,6 +41,8 @@ public:
 
     // Silences the shot's block in every table. `pending` counts this shot too.
     ShotSound BeginShot(uint64_t globalShot, LONG pending);
+    // The sample frames of that many shots from the given one on.
+    int64_t FramesOfShots(uint64_t globalShot, LONG shots) const;
     // The caller also holds the region's lock.
     void MixRegion(const ShotSound& shot, CRegionSound& region, const RegionMixState& state);
     void MeasureSoundLevels(const ShotSound& shot);

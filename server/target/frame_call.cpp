@@ -1,5 +1,7 @@
 // The order of a frame: work off the pending shots, hand over their sound and custom data, deliver the picture.
 
+#include <algorithm>
+
 #include "server/target/server_target.h"
 
 namespace zeltv {
@@ -110,13 +112,26 @@ HRESULT CZelTitleServerTarget::DeliverFrame(IZelTitleRenderHelper_1* sink) {
     return sink->PutShot(frame.width, frame.rows, frame.step, frame.rows * frame.step, frame.pixels);
 }
 
+// A pass works off no more shots than a sound table can hold, and skips those before. So a late frame has no more to do
+// than one on time, and a client that advances the clock by billions of shots moves the regions on at once.
 LONG CZelTitleServerTarget::ProcessShots(const FrameCall& call) {
     const LONG shots = clock.BeginPass();
-    for (LONG pending = shots; pending > 0; --pending) {
+    const LONG worked = std::min(shots, CSoundBlocks::kMaxSoundDepth);
+    SkipShots(shots - worked);
+    for (LONG pending = worked; pending > 0; --pending) {
         ProcessShot(call, pending);
     }
     soundBlocks.HandOver(shots, call.sound.Get(), call.soundLng.Get());
     return shots;
+}
+
+void CZelTitleServerTarget::SkipShots(LONG shots) {
+    if (shots <= 0) {
+        return;
+    }
+    const int64_t soundFrames = soundBlocks.FramesOfShots(clock.GlobalShot(), shots);
+    regions.ForEach([&](CRegion& region) { region.SkipShots(shots, soundFrames); });
+    clock.FinishShots(shots);
 }
 
 void CZelTitleServerTarget::ProcessShot(const FrameCall& call, LONG pending) {
@@ -131,7 +146,7 @@ void CZelTitleServerTarget::ProcessShot(const FrameCall& call, LONG pending) {
     if (!call.advancesBeforeNames) {
         AdvanceRegions();
     }
-    clock.FinishShot();
+    clock.FinishShots(1);
 }
 
 void CZelTitleServerTarget::StepRegions(const FrameCall& call) {

@@ -46,10 +46,10 @@ LONG CShotClock::BeginPass() {
     return static_cast<LONG>(m_nPendingShots);
 }
 
-void CShotClock::FinishShot() {
+void CShotClock::FinishShots(LONG shots) {
     const std::lock_guard lock(m_TimesLock);
-    ++m_nGlobalShot;
-    --m_nPendingShots;
+    m_nGlobalShot += shots;
+    m_nPendingShots -= shots;
 }
 
 void CShotClock::Advance(LONG shots) {

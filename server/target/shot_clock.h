@@ -31,7 +31,7 @@ public:
 
     // The number of shots that this pass works off. Those that are reported meanwhile wait for the next pass.
     LONG BeginPass();
-    void FinishShot();
+    void FinishShots(LONG shots);
 
     // The shot that the pass is working on, or will take next.
     int64_t GlobalShot() const { return m_nGlobalShot; }

@@ -1,5 +1,5 @@
-// Applications that pile up work for the board: shots that are all due at once. The board runs by the clock in a
-// process of its own, and its frame call must stay within the frame whatever they do.
+// Applications that pile up work for the board: shots that are all due at once, or shots of the board's own clock. The
+// board runs by the clock in a process of its own, and its frame call must stay within the frame whatever they do.
 
 #include <algorithm>
 #include <array>
@@ -179,6 +179,43 @@ TEST(Backlogs, DueShotsPiledUpInQueuesLeaveTheFrameOnTime) {
     }
     ASSERT_GT(report.frames, 0) << "The board did not finish its frames in time";
     std::cout << "With " << kWays.size() << " regions piling up due shots, " << report << std::endl;
+    EXPECT_LT(report.worstMs, kGrossMs);
+    EXPECT_EQ(board.Wait(), 0U);
+}
+
+TEST(Backlogs, AClockThatAClientAdvancesByBillionsOfShotsLeavesTheFrameOnTime) {
+    Dice dice(TrialSeed());
+    ClockedBoard board;
+    // Any application can reach the target through the manager by which the board publishes it.
+    zel::ZelComPtr<IZelTitleServerTargetMgr> manager;
+    ASSERT_OK(CoCreateInstance(board.Manager(), nullptr, CLSCTX_LOCAL_SERVER, __uuidof(IZelTitleServerTargetMgr),
+                               manager.PutVoid()));
+    zel::ZelComPtr<IUnknown> reached;
+    ASSERT_OK(manager->get_TargetByIndex(0, reached.Put()));
+    const auto target = As<IZelTitleServerTarget>(reached);
+    const auto times = As<IZelTitleServerTargetTimesEx>(reached);
+    const Client client(board.Manager());
+    const Region title = client.AddRegion({64, 64, 96, 80}, 1);
+    title.Show(Picture::Pattern(32, 16));
+
+    board.StartFrames();
+    const Clock::time_point start = Clock::now();
+    int attacks = 0;
+    for (; Clock::now() - start < kAttack - std::chrono::milliseconds(500); ++attacks) {
+        if (dice.OneIn(2)) {
+            ASSERT_OK(target->AdvanceShots(0x7FFFFFFF));
+        } else {
+            ULONGLONG render = 0;
+            ULONGLONG show = 0;
+            ASSERT_OK(times->GetTargetTimes(&render, &show));
+            // Short of 2^31, so that the shots still pending do not turn the count negative.
+            ASSERT_OK(times->AdvanceShotsEx(render + 0x7FFFFF00, show));
+        }
+        Sleep(50 + dice.Below(200));
+    }
+    const FrameReport report = board.AwaitReport();
+    ASSERT_GT(report.frames, 0) << "The board did not finish its frames in time";
+    std::cout << "With the clock advanced by 2^31 shots " << attacks << " times, " << report << std::endl;
     EXPECT_LT(report.worstMs, kGrossMs);
     EXPECT_EQ(board.Wait(), 0U);
 }

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <thread>
+#include <vector>
 
 #include "framework/os_services.h"
 #include "tests/support/scene.h"
@@ -150,6 +152,38 @@ TEST(ShotsDuringAFrame, AreKeptAndNeverOverrunTheSoundTables) {
         EXPECT_EQ(input.NextShot(), 1 + 2 + 5);
         EXPECT_LE(std::ranges::max(board.Log().soundShots), 2);
     }
+}
+
+// A frame works off only the last shots of a backlog, but the regions keep up with the clock: they move on by every
+// shot, show what is due at the last, and the board hears the sound that falls into the shots that it is handed.
+TEST(ABacklogOfShots, IsWorkedOffByItsLastShotsWhileTheRegionsKeepUpWithTheClock) {
+    constexpr LONG kBacklog = 24;
+    constexpr LONG kDepth = 4;
+    constexpr size_t kShotSamples = 2 * 48000 / 25;
+    Board board;
+    board.SetSound({.depth = kDepth});
+    const Region region = Client(board).AddRegion({0, 0, 2, 2}, 1);
+    std::vector<int16_t> tune((kBacklog + 1) * kShotSamples);
+    for (size_t sample = 0; sample < tune.size(); ++sample) {
+        tune[sample] = static_cast<int16_t>(sample % 30'011 + 1);
+    }
+    Track(region, 0, kBacklog + 2).Add(tune);
+    region.Show(Picture::Solid(2, 2, kRed), {.number = 0});
+    region.Show(Picture::Solid(2, 2, kGreen), {.number = kBacklog - 3});
+    region.Show(Picture::Solid(2, 2, kBlue), {.number = kBacklog + 1});
+    EXPECT_EQ(board.Render().At(0, 0), kRed);
+
+    board.Log() = {};
+    EXPECT_EQ(board.Render(kBacklog).At(0, 0), kGreen);
+    EXPECT_EQ(region.NextShot(), kBacklog + 1);
+    EXPECT_EQ(region.Placement().GlobalShot, kBacklog + 1);
+    EXPECT_EQ(board.Log().soundShots, std::vector<LONG>{kDepth});
+    EXPECT_EQ(board.Log().Samples<int16_t>(), std::vector(tune.end() - kDepth * kShotSamples, tune.end()));
+
+    board.Log() = {};
+    EXPECT_EQ(board.Render(LONG_MAX).At(0, 0), kBlue);
+    EXPECT_EQ(region.NextShot(), static_cast<LONG>(int64_t{kBacklog} + 1 + LONG_MAX));
+    EXPECT_EQ(board.Log().soundShots, std::vector<LONG>{kDepth});
 }
 
 }  // namespace
