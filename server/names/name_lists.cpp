@@ -28,7 +28,7 @@ HRESULT CountNames(const CBoardCallbacks& board, const CNameRegistry& names, Nam
     LONG count = 0;
     board.Ask(&IZelTitleHardRegionsCallback::GetNamedRegionCount, &count);
     return zel::Locked(board.TargetLock(), [&] {
-        names.ForEach([&](const CNamedRegionSavedState& record) {
+        names.ForEachInUse([&](const CNamedRegionSavedState& record) {
             if (IsShown(record, list)) {
                 count += CountsTwice(record) ? 2 : 1;
             }
@@ -60,7 +60,7 @@ HRESULT ListNames(const CBoardCallbacks& board, const CNameRegistry& names, Name
         }
     };
     return zel::Locked(board.TargetLock(), [&] {
-        names.ForEach([&](const CNamedRegionSavedState& record) {
+        names.ForEachInUse([&](const CNamedRegionSavedState& record) {
             if (IsShown(record, list)) {
                 append({}, record.Key());
                 if (record.IsListed()) {

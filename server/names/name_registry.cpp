@@ -15,15 +15,22 @@ CNamedRegionSavedState* CNameRegistry::FindOrCreateNamedRegion(std::wstring_view
     if (name.empty() || name.starts_with(kAuxPrefix)) {
         return nullptr;
     }
+    // Whoever asks for a record may change what it shows.
     if (CNamedRegionSavedState* known = FindNamedRegion(name)) {
+        Wake(*known);
         return known;
     }
     const HRESULT created = zel::Guarded([&] {
-        const auto record = std::make_shared<CNamedRegionSavedState>(KeyOf(name), m_Target, m_Regions);
+        const auto record = std::make_shared<CNamedRegionSavedState>(KeyOf(name), m_nRecordsMade + 1, m_nShotsChosen,
+                                                                     m_Target, m_Regions);
         m_NamedRegions.push_back(record);
         zel::ScopeExit undo([&] { m_NamedRegions.pop_back(); });
         m_NamedRegionsByKey.emplace(record->Key(), record);
+        zel::ScopeExit undoKey([&] { m_NamedRegionsByKey.erase(record->Key()); });
+        Wake(*record);
+        undoKey.Dismiss();
         undo.Dismiss();
+        ++m_nRecordsMade;
 
         if (const auto pending = m_PendingCaptureCallbacks.find(record->Key());
             pending != m_PendingCaptureCallbacks.end()) {
@@ -76,20 +83,24 @@ void CNameRegistry::ReleaseServerResources(CRegion& region) {
 HRESULT CNameRegistry::KeepPictureAlive(CNamedRegionSavedState& record, bool keep, int64_t atShot) {
     KeepAliveState& state = record.KeepAlive();
     const bool on = keep && m_Target.properties.IsOn(ZelServerTargetProperty_EnableKeepAlive);
-    state.m_nKeepAliveStartShot = 0;
+    SetKeepAliveStart(record, 0);
     if (on && !state.m_bKeepAlive && atShot != 0) {
-        state.m_nKeepAliveStartShot = atShot > 0 ? atShot : m_Target.clock.GlobalShot() - atShot;
+        SetKeepAliveStart(record, atShot > 0 ? atShot : m_Target.clock.GlobalShot() - atShot);
         return S_OK;
     }
-    if (on) {
-        ForEach([](CNamedRegionSavedState& other) { other.KeepAlive().m_bKeepAlive = false; });
+    if (on && m_pKeptAlive != nullptr) {
+        m_pKeptAlive->KeepAlive().m_bKeepAlive = false;
     }
     state.m_bKeepAlive = on;
+    if (on || m_pKeptAlive == &record) {
+        m_pKeptAlive = on ? &record : nullptr;
+    }
     return S_OK;
 }
 
 HRESULT CNameRegistry::SetCaptureCallback(std::wstring_view name, IUnknown* callback) {
     if (CNamedRegionSavedState* record = FindNamedRegion(name)) {
+        Wake(*record);
         return record->AttachCaptureCallback(callback);
     }
     if (name.empty()) {
@@ -107,26 +118,41 @@ void CNameRegistry::DeleteNamedContext(std::wstring_view text, bool exact, Regis
             return false;
         }
         record->ReleaseRegistrations(removed);
+        SetKeepAliveStart(*record, 0);
+        if (m_pKeptAlive == record.get()) {
+            m_pKeptAlive = nullptr;
+        }
+        m_Awake.erase(record->Order());
         m_NamedRegionsByKey.erase(record->Key());
         return true;
     });
 }
 
 void CNameRegistry::Clear() {
+    m_pKeptAlive = nullptr;
+    m_KeepAliveStarts.clear();
+    m_Awake.clear();
     m_NamedRegionsByKey.clear();
     m_NamedRegions.clear();
     m_PendingCaptureCallbacks.clear();
 }
 
 void CNameRegistry::ChooseSources(bool isLastShotOfFrame, LONG soundBytes) {
-    ForEach([&](CNamedRegionSavedState& record) {
+    WakeKeepAliveStarts();
+    WalkInOrder(m_Awake, [&](CNamedRegionSavedState& record) {
         const int64_t keepAliveStart = record.KeepAlive().m_nKeepAliveStartShot;
         if (keepAliveStart != 0 && m_Target.clock.GlobalShot() >= keepAliveStart) {
             KeepPictureAlive(record, true, 0);
         }
         record.BeginShot(isLastShotOfFrame, soundBytes);
     });
-    ForEach([](CNamedRegionSavedState& record) { record.SelectSourceRegion(); });
+    WalkInOrder(m_Awake, [](CNamedRegionSavedState& record) { record.SelectSourceRegion(); });
+    ++m_nShotsChosen;
+    std::erase_if(m_Awake, [](const auto& entry) { return !entry.second->NeedsFrame(); });
+}
+
+void CNameRegistry::ReportCaptureRegions() const {
+    WalkInOrder(m_Awake, [](CNamedRegionSavedState& record) { record.ReportCaptureRegion(); });
 }
 
 bool CNameRegistry::IsTakenByBoard(std::wstring_view name) const {
@@ -162,6 +188,30 @@ HRESULT CNameRegistry::Join(CRegion& region, BSTR name) {
     region.Naming().m_bstrName = std::move(copy);
     region.Naming().m_strName = std::move(text);
     return S_OK;
+}
+
+void CNameRegistry::Wake(CNamedRegionSavedState& record) {
+    m_Awake.try_emplace(record.Order(), record.shared_from_this());
+    record.MarkChanged();
+}
+
+// Those that are due join the shot's walk, which starts them in order of creation, as it would if they had not slept.
+void CNameRegistry::WakeKeepAliveStarts() {
+    while (!m_KeepAliveStarts.empty() && m_KeepAliveStarts.begin()->first.first <= m_Target.clock.GlobalShot()) {
+        Wake(*m_KeepAliveStarts.begin()->second);
+        m_KeepAliveStarts.erase(m_KeepAliveStarts.begin());
+    }
+}
+
+void CNameRegistry::SetKeepAliveStart(CNamedRegionSavedState& record, int64_t shot) {
+    int64_t& start = record.KeepAlive().m_nKeepAliveStartShot;
+    if (shot != 0) {
+        m_KeepAliveStarts.try_emplace({shot, record.Order()}, record.shared_from_this());
+    }
+    if (start != 0 && start != shot) {
+        m_KeepAliveStarts.erase({start, record.Order()});
+    }
+    start = shot;
 }
 
 }  // namespace zeltv

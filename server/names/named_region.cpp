@@ -17,11 +17,14 @@ CRegion* FindLast(const CSavedValues::Regions& regions, Test test) {
 
 }  // namespace
 
-CNamedRegionSavedState::CNamedRegionSavedState(std::wstring_view key, const RegionSurroundings& target,
-                                               CRegionList& allRegions)
+CNamedRegionSavedState::CNamedRegionSavedState(std::wstring_view key, uint64_t order, const uint64_t& shotsChosen,
+                                               const RegionSurroundings& target, CRegionList& allRegions)
     : m_Target(target),
       m_AllRegions(allRegions),
       m_Key(key),
+      m_nOrder(order),
+      m_nShotsChosen(shotsChosen),
+      m_nDelayCountedAt(shotsChosen),
       m_bSharedKey(key.ends_with(kSourceMark)),
       m_Saved(m_Regions, target.clock, target.format) {
     for (CNamedRegionStats& stats : m_Snapshot.m_Stats) {
@@ -50,6 +53,7 @@ void CNamedRegionSavedState::RemoveRegion(CRegion& region) {
     naming.m_pCaptureCallback.Release();
     region.Owner()->SetName(nullptr);
     std::erase_if(m_Regions, [&](const auto& listed) { return listed.get() == &region; });
+    m_bChanged = true;
 }
 
 CRegion* CNamedRegionSavedState::SourceRegion() const {
@@ -99,7 +103,7 @@ HRESULT CNamedRegionSavedState::GetSignalState(BSTR* pActiveRegionName, CZelTitl
     }
     *pActiveRegionName = nullptr;
     *pQuality = m_Snapshot.m_nSignalQuality;
-    *pDelay = m_Snapshot.m_bSourceNoWait ? 0 : m_Snapshot.m_nDataDelay;
+    *pDelay = m_Snapshot.m_bSourceNoWait ? 0 : DataDelay();
     return S_OK;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@ struct KeepAliveState {
     std::vector<OwnerPtr> m_KeepAliveOwners;
 };
 
-// What a name's source looked like at the last shot that had one.
+// What a name's source looked like at the last shot that had one. A record that the frame does not visit has no source,
+// and counts the shots that it slept through in its data delay when that is read.
 struct SourceSnapshot {
     std::array<CNamedRegionStats, kSoundIndexCount> m_Stats{};
     std::array<LONG, kSoundIndexCount> m_nSoundInput{kAllChannelsInput, kAllChannelsInput};
@@ -31,11 +33,19 @@ struct SourceSnapshot {
 
 // All that a target knows of one name: the regions that carry it, which of them is its source, and what outlives them.
 // Guarded by the target's lock, which is also held while its capture callback is called.
-class CNamedRegionSavedState {
+class CNamedRegionSavedState : public std::enable_shared_from_this<CNamedRegionSavedState> {
 public:
-    CNamedRegionSavedState(std::wstring_view key, const RegionSurroundings& target, CRegionList& allRegions);
+    // `order` is its place among the target's records; `shotsChosen` counts the shots whose sources have been chosen.
+    CNamedRegionSavedState(std::wstring_view key, uint64_t order, const uint64_t& shotsChosen,
+                           const RegionSurroundings& target, CRegionList& allRegions);
 
     const std::wstring& Key() const { return m_Key; }
+    uint64_t Order() const { return m_nOrder; }
+    // Whether the next shot must visit it. Without regions, a capture callback or a change since its last visit, every
+    // shot would leave it as it is.
+    bool NeedsFrame() const { return !m_Regions.empty() || IsCaptured() || m_bChanged; }
+    // Something that it shows without a source may have changed.
+    void MarkChanged() { m_bChanged = true; }
 
     // Membership and requests, in named_region.cpp.
     void AddRegion(CRegion& region);
@@ -77,10 +87,15 @@ private:
     void UpdateFromRegion(CRegion& source);
     void UpdateWithoutSource();
     void CapturePicture(CRegion* source);
+    uint64_t DataDelay() const;
 
     const RegionSurroundings& m_Target;
     CRegionList& m_AllRegions;
     const std::wstring m_Key;
+    const uint64_t m_nOrder;
+    const uint64_t& m_nShotsChosen;
+    uint64_t m_nDelayCountedAt;  // The value of m_nShotsChosen up to which the data delay has been counted.
+    bool m_bChanged = true;
     bool m_bSharedKey;
     CSavedValues::Regions m_Regions;
     CSavedValues m_Saved;

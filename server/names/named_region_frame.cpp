@@ -66,6 +66,11 @@ void CNamedRegionSavedState::BeginShot(bool isLastOfFrame, LONG soundBytes) {
 }
 
 void CNamedRegionSavedState::SelectSourceRegion() {
+    // The shots that it slept through had no source.
+    m_Snapshot.m_nDataDelay = DataDelay();
+    m_nDelayCountedAt = m_nShotsChosen + 1;
+    m_bChanged = false;
+
     const std::shared_ptr<CRegion> source = ChooseSource(m_Regions, m_bSharedKey);
     for (const auto& region : m_Regions) {
         const bool isSource = region == source;
@@ -97,8 +102,8 @@ void CNamedRegionSavedState::ReportCaptureRegion() {
     }
     // Without memory for the name this report is left out, and the frame goes on.
     zel::Guarded([&] {
-        return m_pCaptureCallback->SetSignalState(zel::ZelComBSTR(name).Get(), m_Snapshot.m_nSignalQuality,
-                                                  m_Snapshot.m_nDataDelay, m_Target.format.FrameRate());
+        return m_pCaptureCallback->SetSignalState(zel::ZelComBSTR(name).Get(), m_Snapshot.m_nSignalQuality, DataDelay(),
+                                                  m_Target.format.FrameRate());
     });
 }
 
@@ -133,6 +138,11 @@ void CNamedRegionSavedState::UpdateWithoutSource() {
     }
     ++m_Snapshot.m_nDataDelay;
     m_Snapshot.m_nSignalQuality = ZelTitleRegionSignalState_Unknown;
+}
+
+// During a shot's choice, the records that have been visited are one shot ahead of the count.
+uint64_t CNamedRegionSavedState::DataDelay() const {
+    return m_Snapshot.m_nDataDelay + (m_nShotsChosen > m_nDelayCountedAt ? m_nShotsChosen - m_nDelayCountedAt : 0);
 }
 
 // The callback is not told a size, so it gets a picture of the region's whole rectangle or none.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,16 @@ template <class Element, class Step>
 void WalkBackward(const std::vector<std::shared_ptr<Element>>& list, Step step) {
     for (size_t left = list.size(); left > 0; left = std::min(left - 1, list.size())) {
         step(*std::shared_ptr<Element>(list[left - 1]));
+    }
+}
+
+// In order of the keys. An element may be added or leave the map during any step.
+template <class Key, class Element, class Step>
+void WalkInOrder(const std::map<Key, std::shared_ptr<Element>>& map, Step step) {
+    for (auto next = map.begin(); next != map.end();) {
+        const auto [key, element] = *next;
+        step(*element);
+        next = map.upper_bound(key);
     }
 }
 

@@ -193,7 +193,7 @@ void CZelTitleServerTarget::PopOvertakenShots() {
 void CZelTitleServerTarget::ReportFrameData(const FrameCall& call) {
     const CTitleFifoId source = plan.TargetCell().CustomDataSourceId();
     customData.ProcessCustomData(source, call.customDataSink.Get(), clock.GlobalShot());
-    names.ForEach([](CNamedRegionSavedState& record) { record.ReportCaptureRegion(); });
+    names.ReportCaptureRegions();
 }
 
 }  // namespace zeltv

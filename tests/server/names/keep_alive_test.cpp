@@ -18,6 +18,17 @@ protected:
         board.Render();
         return IsOnAir(z);
     }
+
+    // For a title whose keep-alive passes to another name three shots from now.
+    void ExpectHeldUntilTheThirdShot(Region title) {
+        const LONG z = title.Placement().z;
+        board.Render();
+        EXPECT_TRUE(Outlives(std::move(title)));
+        board.Render();
+        EXPECT_TRUE(IsOnAir(z));
+        board.Render();
+        EXPECT_FALSE(IsOnAir(z));
+    }
 };
 
 TEST_F(KeepAlive, HoldsAReleasedRegionUntilItIsSwitchedOff) {
@@ -55,17 +66,31 @@ TEST_F(KeepAlive, BelongsToOneNameAtATimeAndPassesOnAtTheShotAskedFor) {
         const Region second = AddTitle(L"Second", 2);
         ASSERT_OK(first->KeepPictureAlive(1, 0));
         ASSERT_OK(second->KeepPictureAlive(1, relative ? -3 : now + 3));
-        board.Render();
-        EXPECT_TRUE(Outlives(std::move(first)));
-        board.Render();
-        EXPECT_TRUE(IsOnAir(1));
-        board.Render();
-        EXPECT_FALSE(IsOnAir(1));
+        ExpectHeldUntilTheThirdShot(std::move(first));
 
         ASSERT_OK(second->KeepPictureAlive(0, 0));
         board.Render();
         now += 5;
     }
+}
+
+// Of two names that begin at the same shot, the later one keeps it, whether or not they have regions.
+TEST_F(KeepAlive, PassesToANameWithoutRegionsAtItsShotUnlessTheNameIsDeleted) {
+    Region first = AddTitle(L"First", 1);
+    ASSERT_OK(first->KeepPictureAlive(1, 0));
+    for (const wchar_t* name : {L"Later", L"Latest", L"Deleted"}) {
+        ASSERT_OK(names->KeepPictureAlive(Bstr(name), 1, -3));
+    }
+    ASSERT_OK(names->DeleteNamedContext(Bstr(L"Deleted"), 1));
+    ExpectHeldUntilTheThirdShot(std::move(first));
+
+    Region later = AddTitle(L"Later", 2);
+    Region latest = AddTitle(L"Latest", 3);
+    Region deleted = AddTitle(L"Deleted", 4);
+    board.Render();
+    EXPECT_FALSE(Outlives(std::move(deleted)));
+    EXPECT_FALSE(Outlives(std::move(later)));
+    EXPECT_TRUE(Outlives(std::move(latest)));
 }
 
 TEST_F(KeepAlive, ThatIsTiedToHoldersLastsUntilTheLastOfThemHasGone) {

@@ -129,6 +129,27 @@ TEST_F(ValuesByName, StatisticsShowTheSourceAndThenWhatWasSetSince) {
     EXPECT_EQ(summary(L"Cam"), (std::vector<double>{1, 0, 4, 1, 1, 1, 2, 7, 5}));
 }
 
+// However long it has been since the last request.
+TEST_F(ValuesByName, OfANameWithoutRegionsShowInItsStatisticsFromTheNextFrameOn) {
+    board.RenderFrames(2);
+    ASSERT_OK(names->SetAlfa(Bstr(L"Idle"), 7));
+    EXPECT_EQ(StatsOf(L"Idle").alfa, 255);
+    board.Render();
+    EXPECT_EQ(StatsOf(L"Idle").alfa, 7);
+
+    board.RenderFrames(30);
+    ASSERT_OK(names->SetAlfa(Bstr(L"Idle"), 9));
+    ASSERT_OK(names->SetVolume(Bstr(L"RAux Idle"), 0.5));
+    EXPECT_EQ(StatsOf(L"Idle").alfa, 7);
+    EXPECT_EQ(StatsOf(L"RAux Idle").SoundVolume, 1.0);
+    board.Render();
+    EXPECT_EQ(StatsOf(L"Idle").alfa, 9);
+    EXPECT_EQ(StatsOf(L"RAux Idle").SoundVolume, 0.5);
+    EXPECT_EQ(StatsOf(L"Idle").SoundVolume, 1.0);
+    EXPECT_EQ(StatsOf(L"Idle").GlobalShot, 2);
+    EXPECT_EQ(SignalOf(L"Idle"), (SignalState{L"", kUnknown, 32}));
+}
+
 TEST_F(ValuesByName, ALayoutMovesTheNewestRegionOnlyAndIsNotKept) {
     constexpr Rect kMoved{32, 16, 48, 24};
     EXPECT_RESULT(names->SetLayout(Bstr(L"Cam#"), 32, 16, 48, 24, 9), zel::kNotFound);

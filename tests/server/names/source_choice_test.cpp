@@ -166,5 +166,27 @@ TEST_F(SourceChoice, WithoutASourceTheDelayGrowsUnlessTheLastOneAskedNotToBeWait
     EXPECT_EQ(SignalOf(L"Pausing"), (SignalState{L"", kUnknown, 0}));
 }
 
+// Frames that find no region of a name leave it as it was, but for the delay; the first of them also forgets the
+// quality.
+TEST_F(SourceChoice, WhenTheLastRegionHasLeftTheSignalStaysUntilTheNextFrameAndTheDelayGrowsWithEveryFrame) {
+    const Region region = AddNamed(L"Cam", kLeft, 1);
+    ASSERT_OK(region->SetSignalState(kGood, 100));
+    board.RenderFrames(3);
+    region.Name(L"Other");
+    EXPECT_EQ(SignalOf(L"Cam"), (SignalState{L"", kGood, 2}));
+    board.Render();
+    EXPECT_EQ(SignalOf(L"Cam"), (SignalState{L"", kUnknown, 3}));
+    board.RenderFrames(40);
+    EXPECT_EQ(SignalOf(L"Cam"), (SignalState{L"", kUnknown, 43}));
+
+    // Nor does it matter how many shots a frame works off.
+    board.Render(3);
+    EXPECT_EQ(SignalOf(L"Cam"), (SignalState{L"", kUnknown, 46}));
+    region.Name(L"Cam");
+    region.Show(Picture::Solid(kLeft.Width(), kLeft.Height(), kRed));
+    board.Render();
+    EXPECT_EQ(SignalOf(L"Cam"), (SignalState{L"Cam", kGood, 0}));
+}
+
 }  // namespace
 }  // namespace zeltest
