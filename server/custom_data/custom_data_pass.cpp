@@ -28,15 +28,16 @@ void CCustomDataPass::ForEachLanguage(LONG typeIndex, Step step) {
     }
 }
 
-// The regions' queues move on whether or not anybody receives their data.
+// The regions' queues move on whether or not anybody receives their data. A region's name is handed on as the region
+// keeps it, however long, and is kept for the calls even if a callback renames the region.
 template <class Receiver>
 void CCustomDataPass::CollectFromRegions(const Stream& stream, Receiver* receiver, bool sourceOnly) {
     m_Regions.ForEach([&](CRegion& region) {
         const auto item = region.TakeCustomData(stream.typeIndex, stream.language);
-        zel::ZelComBSTR name;
-        if (!item || region.Naming().m_bstrName.CopyTo(name.Put()) != S_OK) {
+        if (!item) {
             return;
         }
+        const NamePtr name = region.Naming().m_pName;
         if (const auto capture = region.Naming().m_pCaptureCallback) {
             CCustomDataRecord record = item->Record();
             capture->AddCustomData(stream.type.m_bstrTypeName.Get(), stream.type.m_Languages[stream.language].Get(),
@@ -45,7 +46,7 @@ void CCustomDataPass::CollectFromRegions(const Stream& stream, Receiver* receive
         CTitleFifoId id = region.FifoId();
         if (receiver != nullptr && item->m_cbData > 0 && (!sourceOnly || id == m_LastCustomDataSourceId)) {
             CCustomDataRecord record = item->Record();
-            stream.Call(*receiver, &Receiver::AddCustomData, name.Get(), &id, &record);
+            stream.Call(*receiver, &Receiver::AddCustomData, name ? name->Get() : nullptr, &id, &record);
         }
     });
 }

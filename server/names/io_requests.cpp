@@ -57,12 +57,18 @@ void ReadInputLevel(const CRegionSound& sound, LONG input, double& level, LONG& 
 
 }  // namespace
 
+auto CIoRequests::LookingUp(std::wstring_view name) const {
+    return m_Names.LookingUp(m_Board.TargetLock(), name);
+}
+
 // The name may have the auxiliary prefix. Its record is not created.
 template <class Work>
-HRESULT CIoRequests::WithSoundRecord(BSTR name, Work work) const {
+HRESULT CIoRequests::WithSoundRecord(const CBoardAnswer& board, BSTR name, Work work) const {
     const SoundName sound(zel::TextOf(name));
-    const Record* record = m_Names.FindNamedRegion(sound.name);
-    return record != nullptr ? work(record->Snapshot(), sound.soundIndex) : zel::kNotFound;
+    return board.OrElse(LookingUp(sound.name), [&](const CNameLookup& lookup) {
+        const Record* record = m_Names.FindNamedRegion(lookup);
+        return record != nullptr ? work(record->Snapshot(), sound.soundIndex) : zel::kNotFound;
+    });
 }
 
 STDMETHODIMP CIoRequests::GetNamedRegionCountExt(LONG* pVal) {
@@ -77,18 +83,18 @@ STDMETHODIMP CIoRequests::GetRegionStatsExt(BSTR Name, ULONG* pOptions, ULONG* p
     if (zel::AnyNull(pOptions, pIOState)) {
         return E_POINTER;
     }
-    return m_Board.Ask(&Settings::GetRegionStatsExt, Name, pOptions, pIOState).OrElse([&] {
-        return WithSoundRecord(Name, [&](const SourceSnapshot& source, int soundIndex) {
-            const ULONG withheld = soundIndex == 0 ? 0 : NamedRegionOptins_Video_m | NamedRegionOptins_VideoPreview_m;
-            *pOptions = source.m_nOptions & ~withheld;
-            *pIOState = 0;
-            return S_OK;
-        });
-    });
+    return WithSoundRecord(m_Board.Ask(&Settings::GetRegionStatsExt, Name, pOptions, pIOState), Name,
+                           [&](const SourceSnapshot& source, int soundIndex) {
+                               const ULONG withheld =
+                                   soundIndex == 0 ? 0 : NamedRegionOptins_Video_m | NamedRegionOptins_VideoPreview_m;
+                               *pOptions = source.m_nOptions & ~withheld;
+                               *pIOState = 0;
+                               return S_OK;
+                           });
 }
 
 STDMETHODIMP CIoRequests::SetGenlockRegion(BSTR Name) {
-    return m_Board.Ask(&Settings::SetGenlockRegion, Name).OrElse([&] { return RefuseKnownName(Name); });
+    return RefuseKnownName(m_Board.Ask(&Settings::SetGenlockRegion, Name), Name);
 }
 
 STDMETHODIMP CIoRequests::GetGenlockRegion(BSTR* pName) {
@@ -96,23 +102,18 @@ STDMETHODIMP CIoRequests::GetGenlockRegion(BSTR* pName) {
 }
 
 STDMETHODIMP CIoRequests::GetRegionVideoInputsCount(BSTR Name, LONG* pVal) {
-    return m_Board.Ask(&Settings::GetRegionVideoInputsCount, Name, pVal).OrElse([&] {
-        return AnswerZeroForKnownName(Name, pVal);
-    });
+    return AnswerZeroForKnownName(m_Board.Ask(&Settings::GetRegionVideoInputsCount, Name, pVal), Name, pVal);
 }
 
 STDMETHODIMP CIoRequests::GetRegionVideoInputInfo(BSTR Name, LONG Index, BSTR* pInputName, LONG* pInputID) {
-    return m_Board.Ask(&Settings::GetRegionVideoInputInfo, Name, Index, pInputName, pInputID).OrElse([&] {
-        return RefuseKnownName(Name);
-    });
+    return RefuseKnownName(m_Board.Ask(&Settings::GetRegionVideoInputInfo, Name, Index, pInputName, pInputID), Name);
 }
 
 STDMETHODIMP CIoRequests::GetRegionSoundInputsCount(BSTR Name, LONG* pVal) {
-    return m_Board.Ask(&Settings::GetRegionSoundInputsCount, Name, pVal).OrElse([&] {
-        return WithSoundRecord(Name, [&](const SourceSnapshot& /*source*/, int /*soundIndex*/) {
-            return zel::Answer(pVal, m_SoundFormat.Inputs().size());
-        });
-    });
+    return WithSoundRecord(m_Board.Ask(&Settings::GetRegionSoundInputsCount, Name, pVal), Name,
+                           [&](const SourceSnapshot& /*source*/, int /*soundIndex*/) {
+                               return zel::Answer(pVal, m_SoundFormat.Inputs().size());
+                           });
 }
 
 STDMETHODIMP CIoRequests::GetRegionSoundInputInfo(BSTR Name, LONG Index, BSTR* pInputName, LONG* pInputID,
@@ -126,49 +127,47 @@ STDMETHODIMP CIoRequests::GetRegionSoundInputInfo(BSTR Name, LONG Index, BSTR* p
         ZEL_RETURN_IF_NOT_OK(zel::Answer(pVideoInputID, kNoVideoInput));
         return AnswerInputName(inputs[Index], pInputName);
     };
-    return m_Board.Ask(&Settings::GetRegionSoundInputInfo, Name, Index, pInputName, pInputID, pVideoInputID)
-        .OrElse([&] { return WithSoundRecord(Name, describeInput); });
+    return WithSoundRecord(
+        m_Board.Ask(&Settings::GetRegionSoundInputInfo, Name, Index, pInputName, pInputID, pVideoInputID), Name,
+        describeInput);
 }
 
 STDMETHODIMP CIoRequests::GetRegionVideoInput(BSTR Name, LONG* pID) {
-    return m_Board.Ask(&Settings::GetRegionVideoInput, Name, pID).OrElse([&] { return RefuseKnownName(Name); });
+    return RefuseKnownName(m_Board.Ask(&Settings::GetRegionVideoInput, Name, pID), Name);
 }
 
 STDMETHODIMP CIoRequests::SetRegionVideoInput(BSTR Name, LONG ID, LONG AtGlobalShot) {
     const LONG atShot = AtGlobalShot < 1 ? ShotsFromNow(AtGlobalShot) : AtGlobalShot;
-    return m_Board.Ask(&Settings::SetRegionVideoInput, Name, ID, atShot).OrElse([&] { return RefuseKnownName(Name); });
+    return RefuseKnownName(m_Board.Ask(&Settings::SetRegionVideoInput, Name, ID, atShot), Name);
 }
 
 STDMETHODIMP CIoRequests::GetMaxSwitchVideoInputDelay(BSTR Name, LONG IDFrom, LONG IDTo, LONG* pDelayInMS) {
-    return m_Board.Ask(&Settings::GetMaxSwitchVideoInputDelay, Name, IDFrom, IDTo, pDelayInMS).OrElse([&] {
-        return RefuseKnownName(Name);
-    });
+    return RefuseKnownName(m_Board.Ask(&Settings::GetMaxSwitchVideoInputDelay, Name, IDFrom, IDTo, pDelayInMS), Name);
 }
 
 STDMETHODIMP CIoRequests::GetRegionSoundInput(BSTR Name, LONG* pID) {
-    return m_Board.Ask(&Settings::GetRegionSoundInput, Name, pID).OrElse([&] {
-        return WithSoundRecord(Name, [&](const SourceSnapshot& source, int soundIndex) {
-            return zel::Answer(pID, source.m_nSoundInput[soundIndex]);
-        });
-    });
+    return WithSoundRecord(m_Board.Ask(&Settings::GetRegionSoundInput, Name, pID), Name,
+                           [&](const SourceSnapshot& source, int soundIndex) {
+                               return zel::Answer(pID, source.m_nSoundInput[soundIndex]);
+                           });
 }
 
 STDMETHODIMP CIoRequests::SetRegionSoundInput(BSTR Name, LONG ID, LONG AtGlobalShot) {
     const LONG atShot = AtGlobalShot < 1 ? ShotsFromNow(AtGlobalShot) : AtGlobalShot;
-    return m_Board.Ask(&Settings::SetRegionSoundInput, Name, ID, atShot).OrElse([&] {
-        if (m_SoundFormat.FindInput(ID) == nullptr) {
-            return E_INVALIDARG;
-        }
-        const SoundName sound(zel::TextOf(Name));
-        Record* record = m_Names.FindOrCreateNamedRegion(sound.name);
-        return record != nullptr ? record->Saved().SetSoundInput(sound.soundIndex, ID, atShot) : zel::kNotFound;
-    });
+    const SoundName sound(zel::TextOf(Name));
+    return m_Board.Ask(&Settings::SetRegionSoundInput, Name, ID, atShot)
+        .OrElse(LookingUp(sound.name), [&](const CNameLookup& name) {
+            if (m_SoundFormat.FindInput(ID) == nullptr) {
+                return E_INVALIDARG;
+            }
+            Record* record = m_Names.FindOrCreateNamedRegion(name);
+            return record != nullptr ? record->Saved().SetSoundInput(sound.soundIndex, ID, atShot) : zel::kNotFound;
+        });
 }
 
 STDMETHODIMP CIoRequests::GetMaxSwitchSoundInputDelay(BSTR Name, LONG IDFrom, LONG IDTo, LONG* pDelayInMS) {
-    return m_Board.Ask(&Settings::GetMaxSwitchSoundInputDelay, Name, IDFrom, IDTo, pDelayInMS).OrElse([&] {
-        return AnswerZeroForKnownName(Name, pDelayInMS);
-    });
+    return AnswerZeroForKnownName(m_Board.Ask(&Settings::GetMaxSwitchSoundInputDelay, Name, IDFrom, IDTo, pDelayInMS),
+                                  Name, pDelayInMS);
 }
 
 STDMETHODIMP CIoRequests::GetRegionVideoInputName(BSTR Name, LONG ID, BSTR* pInputName) {
@@ -176,7 +175,7 @@ STDMETHODIMP CIoRequests::GetRegionVideoInputName(BSTR Name, LONG ID, BSTR* pInp
                                                  [&](Settings& settings, LONG index, BSTR* pName, LONG* pId) {
                                                      return settings.GetRegionVideoInputInfo(Name, index, pName, pId);
                                                  });
-    return m_Board.Answered(fromBoard).OrElse([&] { return RefuseKnownName(Name); });
+    return RefuseKnownName(m_Board.Answered(fromBoard), Name);
 }
 
 STDMETHODIMP CIoRequests::GetRegionSoundInputName(BSTR Name, LONG ID, BSTR* pInputName) {
@@ -194,19 +193,21 @@ STDMETHODIMP CIoRequests::GetRegionSoundInputName(BSTR Name, LONG ID, BSTR* pInp
 
 STDMETHODIMP CIoRequests::GetRegionSoundInputLevel(BSTR Name, LONG SoundInputID, double* pInputLevel,
                                                    LONG* pLevelShot) {
-    return m_Board.Ask(&Levels::GetRegionSoundInputLevel, Name, SoundInputID, pInputLevel, pLevelShot).OrElse([&] {
-        ZEL_RETURN_IF_NOT_OK(zel::Answer(pInputLevel, 0.0));
-        if (m_SoundFormat.FindInput(SoundInputID) == nullptr) {
-            return E_INVALIDARG;
-        }
-        CRegion* source = m_Names.FindSourceOfName(Name);
-        if (source == nullptr) {
-            return S_OK;
-        }
-        LONG shot = 0;
-        source->WithSound([&](const CRegionSound& sound) { ReadInputLevel(sound, SoundInputID, *pInputLevel, shot); });
-        return zel::Answer(pLevelShot, shot);
-    });
+    return m_Board.Ask(&Levels::GetRegionSoundInputLevel, Name, SoundInputID, pInputLevel, pLevelShot)
+        .OrElse(LookingUp(SoundName(zel::TextOf(Name)).name), [&](const CNameLookup& name) {
+            ZEL_RETURN_IF_NOT_OK(zel::Answer(pInputLevel, 0.0));
+            if (m_SoundFormat.FindInput(SoundInputID) == nullptr) {
+                return E_INVALIDARG;
+            }
+            CRegion* source = m_Names.FindSourceOfName(name);
+            if (source == nullptr) {
+                return S_OK;
+            }
+            LONG shot = 0;
+            source->WithSound(
+                [&](const CRegionSound& sound) { ReadInputLevel(sound, SoundInputID, *pInputLevel, shot); });
+            return zel::Answer(pLevelShot, shot);
+        });
 }
 
 // For the defaults' interface too, it is the board's levels callback that is asked.
@@ -217,9 +218,7 @@ STDMETHODIMP CIoRequests::GetRegionSoundInputDefaultID(BSTR Name, LONG* pSoundIn
 }
 
 STDMETHODIMP CIoRequests::GetRegionVideoInputDefaultID(BSTR Name, LONG* pVideoInputID) {
-    return m_Board.Ask(&Defaults::GetRegionVideoInputDefaultID, Name, pVideoInputID).OrElse([&] {
-        return RefuseKnownName(Name);
-    });
+    return RefuseKnownName(m_Board.Ask(&Defaults::GetRegionVideoInputDefaultID, Name, pVideoInputID), Name);
 }
 
 STDMETHODIMP CIoRequests::GetRegionSoundDefaults(BSTR Name, LONG* pbMute, double* pVolume) {
@@ -229,12 +228,16 @@ STDMETHODIMP CIoRequests::GetRegionSoundDefaults(BSTR Name, LONG* pbMute, double
     });
 }
 
-HRESULT CIoRequests::RefuseKnownName(BSTR name) const {
-    return m_Names.FindNamedRegion(zel::TextOf(name)) != nullptr ? E_INVALIDARG : zel::kNotFound;
+HRESULT CIoRequests::RefuseKnownName(const CBoardAnswer& board, BSTR name) const {
+    return board.OrElse(LookingUp(zel::TextOf(name)), [&](const CNameLookup& lookup) {
+        return m_Names.FindNamedRegion(lookup) != nullptr ? E_INVALIDARG : zel::kNotFound;
+    });
 }
 
-HRESULT CIoRequests::AnswerZeroForKnownName(BSTR name, LONG* pValue) const {
-    return m_Names.FindNamedRegion(zel::TextOf(name)) != nullptr ? zel::Answer(pValue, 0) : zel::kNotFound;
+HRESULT CIoRequests::AnswerZeroForKnownName(const CBoardAnswer& board, BSTR name, LONG* pValue) const {
+    return board.OrElse(LookingUp(zel::TextOf(name)), [&](const CNameLookup& lookup) {
+        return m_Names.FindNamedRegion(lookup) != nullptr ? zel::Answer(pValue, 0) : zel::kNotFound;
+    });
 }
 
 LONG CIoRequests::ShotsFromNow(LONG negatedShots) const {

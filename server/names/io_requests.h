@@ -39,11 +39,13 @@ public:
     STDMETHODIMP GetRegionSoundDefaults(BSTR Name, LONG* pbMute, double* pVolume) override;
 
 private:
+    // Unless the board has answered, the target answers from the record of the name, under its lock. The name is
+    // looked up before the lock is taken.
+    auto LookingUp(std::wstring_view name) const;
     template <class Work>
-    HRESULT WithSoundRecord(BSTR name, Work work) const;
-
-    HRESULT RefuseKnownName(BSTR name) const;
-    HRESULT AnswerZeroForKnownName(BSTR name, LONG* pValue) const;
+    HRESULT WithSoundRecord(const CBoardAnswer& board, BSTR name, Work work) const;
+    HRESULT RefuseKnownName(const CBoardAnswer& board, BSTR name) const;
+    HRESULT AnswerZeroForKnownName(const CBoardAnswer& board, BSTR name, LONG* pValue) const;
     LONG ShotsFromNow(LONG negatedShots) const;
 
     const CBoardCallbacks& m_Board;

@@ -1,6 +1,8 @@
 #include "server/names/name_lists.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "server/names/region_name.h"
 
@@ -53,21 +55,24 @@ HRESULT ListNames(const CBoardCallbacks& board, const CNameRegistry& names, Name
     board.Ask(&IZelTitleHardRegionsCallback::GetNamedRegionsList, maxCount, pNames, &count);
     count = std::clamp<LONG>(count, 0, maxCount);
 
-    const auto append = [&](std::wstring_view prefix, const std::wstring& key) {
-        if (count < maxCount) {
-            pNames[count] = zel::ZelComBSTR(std::wstring(prefix) + key).Detach();
-            ++count;
-        }
-    };
-    return zel::Locked(board.TargetLock(), [&] {
+    // The keys are gathered under the target's lock and copied without it, since they may be long.
+    std::vector<std::pair<std::wstring_view, NamePtr>> entries;
+    ZEL_RETURN_IF_NOT_OK(zel::Locked(board.TargetLock(), [&] {
         names.ForEachInUse([&](const CNamedRegionSavedState& record) {
-            if (IsShown(record, list)) {
-                append({}, record.Key());
-                if (record.IsListed()) {
-                    append(kAuxPrefix, record.Key());
+            if (IsShown(record, list) && count + std::ssize(entries) < maxCount) {
+                entries.emplace_back(std::wstring_view(), record.KeyName());
+                if (record.IsListed() && count + std::ssize(entries) < maxCount) {
+                    entries.emplace_back(kAuxPrefix, record.KeyName());
                 }
             }
         });
+        return S_OK;
+    }));
+    return zel::Guarded([&] {
+        for (const auto& [prefix, key] : entries) {
+            pNames[count] = zel::ZelComBSTR(std::wstring(prefix).append(key->Text())).Detach();
+            ++count;
+        }
         return S_OK;
     });
 }

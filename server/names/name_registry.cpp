@@ -1,71 +1,73 @@
 #include "server/names/name_registry.h"
 
+#include <algorithm>
+
 #include "framework/result.h"
 #include "framework/scope_exit.h"
 #include "server/names/region_name.h"
 
 namespace zeltv {
 
-CNamedRegionSavedState* CNameRegistry::FindNamedRegion(std::wstring_view name) const {
-    const auto found = m_NamedRegionsByKey.find(KeyOf(name));
-    return found != m_NamedRegionsByKey.end() ? found->second.get() : nullptr;
+namespace {
+
+bool MayHaveRecord(std::wstring_view name) {
+    return !name.empty() && !name.starts_with(kAuxPrefix);
 }
 
-CNamedRegionSavedState* CNameRegistry::FindOrCreateNamedRegion(std::wstring_view name) {
-    if (name.empty() || name.starts_with(kAuxPrefix)) {
-        return nullptr;
+bool IsNamed(const RegionNaming& naming, const CNameLookup& name) {
+    return naming.m_pName ? name.comparisons.AreSame(*naming.m_pName, *name.name) : name.name->Text().empty();
+}
+
+}  // namespace
+
+CNameLookup CNameRegistry::LookUp(std::recursive_mutex& lock, std::wstring_view name) const {
+    CNameLookup lookup{CName::CopyOf(name), {}};
+    {
+        const std::lock_guard locked(lock);
+        PlanLookUp(*lookup.name, lookup.comparisons);
     }
-    // Whoever asks for a record may change what it shows.
-    if (CNamedRegionSavedState* known = FindNamedRegion(name)) {
-        Wake(*known);
-        return known;
-    }
-    const HRESULT created = zel::Guarded([&] {
-        const auto record = std::make_shared<CNamedRegionSavedState>(KeyOf(name), m_nRecordsMade + 1, m_nShotsChosen,
-                                                                     m_Target, m_Regions);
-        m_NamedRegions.push_back(record);
-        zel::ScopeExit undo([&] { m_NamedRegions.pop_back(); });
-        m_NamedRegionsByKey.emplace(record->Key(), record);
-        zel::ScopeExit undoKey([&] { m_NamedRegionsByKey.erase(record->Key()); });
-        Wake(*record);
-        undoKey.Dismiss();
-        undo.Dismiss();
-        ++m_nRecordsMade;
-
-        if (const auto pending = m_PendingCaptureCallbacks.find(record->Key());
-            pending != m_PendingCaptureCallbacks.end()) {
-            record->AttachCaptureCallback(m_PendingCaptureCallbacks.extract(pending).mapped().Get());
-        }
-        return S_OK;
-    });
-    return created == S_OK ? FindNamedRegion(name) : nullptr;
+    lookup.comparisons.Compare();
+    return lookup;
 }
 
-CNamedRegionSavedState* CNameRegistry::RecordOf(const CRegion& region) const {
-    return FindNamedRegion(region.Naming().m_strName);
+CNamedRegionSavedState* CNameRegistry::FindNamedRegion(const CNameLookup& name) const {
+    return Find(*name.name, name.comparisons);
 }
 
-CRegion* CNameRegistry::FindSourceOfName(BSTR name) const {
-    const CNamedRegionSavedState* record = FindNamedRegion(SoundName(zel::TextOf(name)).name);
+CNamedRegionSavedState* CNameRegistry::FindOrCreateNamedRegion(const CNameLookup& name) {
+    return MayHaveRecord(name.name->Text()) ? FindOrCreate(*name.name, name.comparisons) : nullptr;
+}
+
+CRegion* CNameRegistry::FindSourceOfName(const CNameLookup& name) const {
+    const CNamedRegionSavedState* record = FindNamedRegion(name);
     return record != nullptr ? record->SourceRegion() : nullptr;
 }
 
-HRESULT CNameRegistry::SetTitleRegionName(CRegion& region, BSTR name) {
-    const std::wstring_view text = zel::TextOf(name);
-    if (region.Naming().m_bHeldByName || region.Naming().m_strName == text) {
+// The region's own name, the key, and the regions of that key, which may have this very name and are ranked by name.
+void CNameRegistry::PlanNaming(const CRegion& region, CNameLookup& name) const {
+    if (const NamePtr& current = region.Naming().m_pName) {
+        name.comparisons.NoteSameness(current, name.name);
+    }
+    PlanLookUp(*name.name, name.comparisons);
+    ForEachCandidate(*name.name->KeyName(), [&](const CNamedRegionSavedState& record) { record.PlanJoining(name); });
+}
+
+HRESULT CNameRegistry::SetTitleRegionName(CRegion& region, const CNameLookup& name) {
+    if (region.Naming().m_bHeldByName || IsNamed(region.Naming(), name)) {
         return S_OK;
     }
-    const bool renamesBackground = region.Role().m_bBackground && region.Naming().HasName() && !text.empty();
-    if (renamesBackground || IsTakenByBoard(text)) {
+    const bool renamesBackground =
+        region.Role().m_bBackground && region.Naming().HasName() && !name.name->Text().empty();
+    if (renamesBackground || IsTakenByBoard(name)) {
         return E_ACCESSDENIED;
     }
     Leave(region);
     return Join(region, name);
 }
 
-HRESULT CNameRegistry::SetBackground(CRegion& region, BSTR name, LONG z, ULONG flags) {
+HRESULT CNameRegistry::SetBackground(CRegion& region, const CNameLookup& name, LONG z, ULONG flags) {
     ZEL_RETURN_IF_NOT_OK(region.PlaceAsBackground(z));
-    if (IsTakenByBoard(zel::TextOf(name))) {
+    if (IsTakenByBoard(name)) {
         return E_ACCESSDENIED;
     }
     Leave(region);
@@ -73,6 +75,13 @@ HRESULT CNameRegistry::SetBackground(CRegion& region, BSTR name, LONG z, ULONG f
     ZEL_RETURN_IF_NOT_OK(Join(region, name));
     // The board knows its pictures by name only.
     return region.Naming().HasName() ? region.StartBoardSupplied() : S_OK;
+}
+
+// Naming with the null string leaves a region that has no name as it is.
+void CNameRegistry::Unname(CRegion& region) const {
+    if (!region.Naming().m_bHeldByName && region.Naming().HasName()) {
+        Leave(region);
+    }
 }
 
 void CNameRegistry::ReleaseServerResources(CRegion& region) {
@@ -98,33 +107,43 @@ HRESULT CNameRegistry::KeepPictureAlive(CNamedRegionSavedState& record, bool kee
     return S_OK;
 }
 
-HRESULT CNameRegistry::SetCaptureCallback(std::wstring_view name, IUnknown* callback) {
+HRESULT CNameRegistry::SetCaptureCallback(const CNameLookup& name, IUnknown* callback) {
     if (CNamedRegionSavedState* record = FindNamedRegion(name)) {
         Wake(*record);
         return record->AttachCaptureCallback(callback);
     }
-    if (name.empty()) {
+    if (name.name->Text().empty()) {
         return E_INVALIDARG;
     }
-    m_PendingCaptureCallbacks.insert_or_assign(std::wstring(KeyOf(name)),
+    m_PendingCaptureCallbacks.insert_or_assign(std::wstring(name.name->Key()),
                                                zel::ZelComPtr<IUnknown>::QueryFrom(callback));
     return S_OK;
 }
 
-void CNameRegistry::DeleteNamedContext(std::wstring_view text, bool exact, Registrations& removed) {
-    std::erase_if(m_NamedRegions, [&](const auto& record) {
+void CNameRegistry::DeleteNamedContext(std::wstring_view text, bool exact, Registrations& removed,
+                                       std::vector<RecordPtr>& deleted) {
+    // They are all found before any is deleted, since finding them takes memory.
+    for (const RecordPtr& record : m_NamedRegions) {
         const bool matches = exact ? record->Key() == text : record->Key().starts_with(text);
-        if (!matches || record->IsInUse()) {
-            return false;
+        if (matches && !record->IsInUse()) {
+            deleted.push_back(record);
         }
+    }
+    for (const RecordPtr& record : deleted) {
         record->ReleaseRegistrations(removed);
         SetKeepAliveStart(*record, 0);
         if (m_pKeptAlive == record.get()) {
             m_pKeptAlive = nullptr;
         }
         m_Awake.erase(record->Order());
-        m_NamedRegionsByKey.erase(record->Key());
-        return true;
+        const auto [first, last] = m_NamedRegionsByKey.equal_range(record->KeyName()->KeyHash());
+        m_NamedRegionsByKey.erase(std::find_if(first, last, [&](const auto& entry) { return entry.second == record; }));
+    }
+    auto next = deleted.begin();
+    std::erase_if(m_NamedRegions, [&](const RecordPtr& record) {
+        const bool isDeleted = next != deleted.end() && *next == record;
+        next += isDeleted ? 1 : 0;
+        return isDeleted;
     });
 }
 
@@ -155,7 +174,61 @@ void CNameRegistry::ReportCaptureRegions() const {
     WalkInOrder(m_Awake, [](CNamedRegionSavedState& record) { record.ReportCaptureRegion(); });
 }
 
-bool CNameRegistry::IsTakenByBoard(std::wstring_view name) const {
+template <class Step>
+void CNameRegistry::ForEachCandidate(const CName& key, Step step) const {
+    const auto [first, last] = m_NamedRegionsByKey.equal_range(key.KeyHash());
+    for (auto entry = first; entry != last; ++entry) {
+        if (entry->second->Key().size() == key.Text().size()) {
+            step(*entry->second);
+        }
+    }
+}
+
+void CNameRegistry::PlanLookUp(const CName& name, CNameComparisons& comparisons) const {
+    const NamePtr key = name.KeyName();
+    ForEachCandidate(*key,
+                     [&](const CNamedRegionSavedState& record) { comparisons.NoteSameness(record.KeyName(), key); });
+}
+
+CNamedRegionSavedState* CNameRegistry::Find(const CName& name, const CNameComparisons& comparisons) const {
+    const NamePtr key = name.KeyName();
+    CNamedRegionSavedState* found = nullptr;
+    ForEachCandidate(*key, [&](CNamedRegionSavedState& record) {
+        found = found == nullptr && comparisons.AreSame(*record.KeyName(), *key) ? &record : found;
+    });
+    return found;
+}
+
+// The record keeps the name's key name, whose text is the key.
+CNamedRegionSavedState* CNameRegistry::FindOrCreate(const CName& name, const CNameComparisons& comparisons) {
+    // Whoever asks for a record may change what it shows.
+    if (CNamedRegionSavedState* known = Find(name, comparisons)) {
+        Wake(*known);
+        return known;
+    }
+    RecordPtr record;
+    const HRESULT created = zel::Guarded([&] {
+        record = std::make_shared<CNamedRegionSavedState>(name.KeyName(), m_nRecordsMade + 1, m_nShotsChosen, m_Target,
+                                                          m_Regions);
+        m_NamedRegions.push_back(record);
+        zel::ScopeExit undo([&] { m_NamedRegions.pop_back(); });
+        const auto entry = m_NamedRegionsByKey.emplace(name.KeyHash(), record);
+        zel::ScopeExit undoKey([&] { m_NamedRegionsByKey.erase(entry); });
+        Wake(*record);
+        undoKey.Dismiss();
+        undo.Dismiss();
+        ++m_nRecordsMade;
+
+        if (const auto pending = m_PendingCaptureCallbacks.find(record->Key());
+            pending != m_PendingCaptureCallbacks.end()) {
+            record->AttachCaptureCallback(m_PendingCaptureCallbacks.extract(pending).mapped().Get());
+        }
+        return S_OK;
+    });
+    return created == S_OK ? record.get() : nullptr;
+}
+
+bool CNameRegistry::IsTakenByBoard(const CNameLookup& name) const {
     const CNamedRegionSavedState* record = FindNamedRegion(name);
     const CRegion* namesake = record != nullptr ? record->FindRegionOfName(name) : nullptr;
     return namesake != nullptr && namesake->Role().IsBoardSupplied();
@@ -165,28 +238,25 @@ void CNameRegistry::Leave(CRegion& region) const {
     if (CNamedRegionSavedState* record = RecordOf(region)) {
         record->RemoveRegion(region);
     }
-    region.Naming().m_bstrName.Clear();
+    region.Naming().m_pName.reset();
 }
 
 // Any failure leaves the region without a name.
-HRESULT CNameRegistry::Join(CRegion& region, BSTR name) {
-    zel::ZelComBSTR copy = zel::ZelComBSTR::CopyOf(name);
-    std::wstring text(zel::TextOf(name));
-    if (!text.empty()) {
-        CNamedRegionSavedState* record = FindOrCreateNamedRegion(text);
-        if (record == nullptr) {
-            return E_OUTOFMEMORY;
-        }
-        // Backgrounds and other regions never share a name.
-        const CRegion* first = record->FirstRegion();
-        if (first != nullptr && first->Role().m_bBackground != region.Role().m_bBackground) {
-            return E_ACCESSDENIED;
-        }
-        record->AddRegion(region);
-        region.Owner()->SetName(name);
+HRESULT CNameRegistry::Join(CRegion& region, const CNameLookup& name) {
+    if (name.name->Text().empty()) {
+        region.Naming().m_pName = name.name;
+        return S_OK;
     }
-    region.Naming().m_bstrName = std::move(copy);
-    region.Naming().m_strName = std::move(text);
+    CNamedRegionSavedState* record = FindOrCreateNamedRegion(name);
+    if (record == nullptr) {
+        return E_OUTOFMEMORY;
+    }
+    // Backgrounds and other regions never share a name.
+    const CRegion* first = record->FirstRegion();
+    if (first != nullptr && first->Role().m_bBackground != region.Role().m_bBackground) {
+        return E_ACCESSDENIED;
+    }
+    record->AddRegion(region, name);
     return S_OK;
 }
 

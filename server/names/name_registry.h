@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -12,18 +13,23 @@ namespace zeltv {
 
 // The records of a target's names, and the rules by which regions take and leave them. Guarded by the target's lock.
 // A shot visits only the records that need it, so that the names that clients have used and left cost the frame
-// nothing.
+// nothing; and no name is read or compared under the lock more than its hash and length tell.
 class CNameRegistry {
 public:
     CNameRegistry(const RegionSurroundings& target, CRegionList& regions) : m_Target(target), m_Regions(regions) {}
 
-    // The empty name, and one that begins with the auxiliary prefix, never have a record.
-    CNamedRegionSavedState* FindNamedRegion(std::wstring_view name) const;
+    // Without the lock, which it takes only to find the keys that the name may match. It throws std::bad_alloc.
+    CNameLookup LookUp(std::recursive_mutex& lock, std::wstring_view name) const;
+    // The same as a first step of a board's answer (CBoardAnswer::OrElse).
+    auto LookingUp(std::recursive_mutex& lock, std::wstring_view name) const {
+        return [this, &lock, name] { return LookUp(lock, name); };
+    }
+    // The rest under the lock. The empty name, and one that begins with the auxiliary prefix, never have a record.
+    CNamedRegionSavedState* FindNamedRegion(const CNameLookup& name) const;
     // Null for such a name, and when memory runs out.
-    CNamedRegionSavedState* FindOrCreateNamedRegion(std::wstring_view name);
-    CNamedRegionSavedState* RecordOf(const CRegion& region) const;
-    // The source of a name that may have the auxiliary prefix.
-    CRegion* FindSourceOfName(BSTR name) const;
+    CNamedRegionSavedState* FindOrCreateNamedRegion(const CNameLookup& name);
+    CNamedRegionSavedState* RecordOf(const CRegion& region) const { return region.Naming().m_pRecord; }
+    CRegion* FindSourceOfName(const CNameLookup& name) const;
 
     // In order of creation.
     template <class Step>
@@ -41,16 +47,23 @@ public:
         });
     }
 
-    HRESULT SetTitleRegionName(CRegion& region, BSTR name);
-    HRESULT SetBackground(CRegion& region, BSTR name, LONG z, ULONG flags);
+    // Notes what naming the region will compare, for the caller to compare without the lock.
+    void PlanNaming(const CRegion& region, CNameLookup& name) const;
+    // The region's owner is not told the name here, since the owner copies it.
+    HRESULT SetTitleRegionName(CRegion& region, const CNameLookup& name);
+    HRESULT SetBackground(CRegion& region, const CNameLookup& name, LONG z, ULONG flags);
+    // As naming it with the null string.
+    void Unname(CRegion& region) const;
     // Takes the region out of its name and off the air, for good.
     void ReleaseServerResources(CRegion& region);
 
     // A positive shot is a global one at which keep-alive is to begin; a negative one counts shots from now.
     HRESULT KeepPictureAlive(CNamedRegionSavedState& record, bool keep, int64_t atShot);
-    HRESULT SetCaptureCallback(std::wstring_view name, IUnknown* callback);
-    // Deletes the matching records that nothing uses. The caller destroys `removed` without the target's lock.
-    void DeleteNamedContext(std::wstring_view text, bool exact, Registrations& removed);
+    HRESULT SetCaptureCallback(const CNameLookup& name, IUnknown* callback);
+    // Deletes the matching records that nothing uses. The caller destroys `removed` and the records without the
+    // target's lock: freeing a long key takes long.
+    void DeleteNamedContext(std::wstring_view text, bool exact, Registrations& removed,
+                            std::vector<std::shared_ptr<CNamedRegionSavedState>>& deleted);
     void Clear();
 
     void ChooseSources(bool isLastShotOfFrame, LONG soundBytes);
@@ -59,9 +72,15 @@ public:
 private:
     using RecordPtr = std::shared_ptr<CNamedRegionSavedState>;
 
-    bool IsTakenByBoard(std::wstring_view name) const;
+    // Those whose keys have the hash and length of this one's.
+    template <class Step>
+    void ForEachCandidate(const CName& key, Step step) const;
+    void PlanLookUp(const CName& name, CNameComparisons& comparisons) const;
+    CNamedRegionSavedState* Find(const CName& name, const CNameComparisons& comparisons) const;
+    CNamedRegionSavedState* FindOrCreate(const CName& name, const CNameComparisons& comparisons);
+    bool IsTakenByBoard(const CNameLookup& name) const;
     void Leave(CRegion& region) const;
-    HRESULT Join(CRegion& region, BSTR name);
+    HRESULT Join(CRegion& region, const CNameLookup& name);
     // Has the next shot visit the record, which may have changed. It throws std::bad_alloc.
     void Wake(CNamedRegionSavedState& record);
     void WakeKeepAliveStarts();
@@ -71,8 +90,8 @@ private:
     const RegionSurroundings& m_Target;
     CRegionList& m_Regions;
     std::vector<RecordPtr> m_NamedRegions;
-    // Its keys are views of the records' own.
-    std::unordered_map<std::wstring_view, RecordPtr> m_NamedRegionsByKey;
+    // By the hashes of their keys.
+    std::unordered_multimap<size_t, RecordPtr> m_NamedRegionsByKey;
     std::map<std::wstring, zel::ZelComPtr<IUnknown>, std::less<>> m_PendingCaptureCallbacks;
     // What the next shot visits, by order of creation: every record that needs the frame, and those that may have
     // ceased to since their last visit.

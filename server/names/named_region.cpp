@@ -17,15 +17,16 @@ CRegion* FindLast(const CSavedValues::Regions& regions, Test test) {
 
 }  // namespace
 
-CNamedRegionSavedState::CNamedRegionSavedState(std::wstring_view key, uint64_t order, const uint64_t& shotsChosen,
+CNamedRegionSavedState::CNamedRegionSavedState(NamePtr keyName, uint64_t order, const uint64_t& shotsChosen,
                                                const RegionSurroundings& target, CRegionList& allRegions)
     : m_Target(target),
       m_AllRegions(allRegions),
-      m_Key(key),
+      m_pKeyName(std::move(keyName)),
+      m_Key(m_pKeyName->Text()),
       m_nOrder(order),
       m_nShotsChosen(shotsChosen),
       m_nDelayCountedAt(shotsChosen),
-      m_bSharedKey(key.ends_with(kSourceMark)),
+      m_bSharedKey(m_Key.ends_with(kSourceMark)),
       m_Saved(m_Regions, target.clock, target.format) {
     for (CNamedRegionStats& stats : m_Snapshot.m_Stats) {
         stats.LastUsedDataShot = -1;
@@ -35,20 +36,40 @@ CNamedRegionSavedState::CNamedRegionSavedState(std::wstring_view key, uint64_t o
     }
 }
 
-void CNamedRegionSavedState::AddRegion(CRegion& region) {
+void CNamedRegionSavedState::PlanJoining(CNameLookup& name) const {
+    for (const auto& region : m_Regions) {
+        const NamePtr& other = region->Naming().m_pName;
+        name.comparisons.NoteSameness(other, name.name);
+        if (IsRankedByName()) {
+            name.comparisons.NoteOrder(other, name.name);
+        }
+    }
+}
+
+void CNamedRegionSavedState::AddRegion(CRegion& region, const CNameLookup& name) {
     m_Regions.push_back(region.shared_from_this());
+    RegionNaming& naming = region.Naming();
+    naming.m_pName = name.name;
+    RankByName(region, name.comparisons);
     // A stand-in is there to compete with the name's other regions.
     m_bSharedKey |= region.Role().m_bBadSignal;
-    region.Naming().m_pNamedRecord = &m_State;
+    naming.m_pRecord = this;
+    naming.m_pNamedRecord = &m_State;
+    ++naming.m_nBindings;
     m_Saved.ApplySavedState(region);
     region.PublishRegionInfo();
 }
 
 void CNamedRegionSavedState::RemoveRegion(CRegion& region) {
     RegionNaming& naming = region.Naming();
-    naming.m_bstrName.Clear();
-    naming.m_strName.clear();
+    for (const auto& other : m_Regions) {
+        other->Naming().m_nNameRank -= other->Naming().m_nNameRank > naming.m_nNameRank ? 1 : 0;
+    }
+    naming.m_pName.reset();
+    naming.m_pRecord = nullptr;
     naming.m_pNamedRecord = nullptr;
+    naming.m_nNameRank = 0;
+    ++naming.m_nBindings;
     naming.m_bHeldByName = false;
     naming.m_pCaptureCallback.Release();
     region.Owner()->SetName(nullptr);
@@ -56,12 +77,29 @@ void CNamedRegionSavedState::RemoveRegion(CRegion& region) {
     m_bChanged = true;
 }
 
+// The names are compared when a region joins, and not at every shot.
+void CNamedRegionSavedState::RankByName(CRegion& joining, const CNameComparisons& comparisons) {
+    size_t& rank = joining.Naming().m_nNameRank;
+    rank = 0;
+    if (!IsRankedByName()) {
+        return;
+    }
+    for (const auto& other : m_Regions) {
+        const int order =
+            other.get() == &joining ? 0 : comparisons.Order(*joining.Naming().m_pName, *other->Naming().m_pName);
+        rank += order > 0 ? 1 : 0;
+        other->Naming().m_nNameRank += order < 0 ? 1 : 0;
+    }
+}
+
 CRegion* CNamedRegionSavedState::SourceRegion() const {
     return FindLast(m_Regions, [](const CRegion& region) { return region.Naming().m_bSelectedSource; });
 }
 
-CRegion* CNamedRegionSavedState::FindRegionOfName(std::wstring_view fullName) const {
-    return FindLast(m_Regions, [&](const CRegion& region) { return region.Naming().m_strName == fullName; });
+CRegion* CNamedRegionSavedState::FindRegionOfName(const CNameLookup& fullName) const {
+    return FindLast(m_Regions, [&](const CRegion& region) {
+        return fullName.comparisons.AreSame(*region.Naming().m_pName, *fullName.name);
+    });
 }
 
 bool CNamedRegionSavedState::IsListed() const {
@@ -93,18 +131,13 @@ HRESULT CNamedRegionSavedState::AddKeepAliveOwner(const OwnerPtr& owner) {
     return S_OK;
 }
 
-HRESULT CNamedRegionSavedState::GetSignalState(BSTR* pActiveRegionName, CZelTitleRegionSignalQuality* pQuality,
-                                               ULONGLONG* pDelay) const {
+SignalReport CNamedRegionSavedState::GetSignalState() const {
     // A source that has asked not to be waited for is not behind, however old its picture.
     if (const CRegion* source = SourceRegion()) {
-        *pQuality = source->Signal().Quality();
-        *pDelay = source->NoWaitShot() ? 0 : source->Shown().PictureAge();
-        return source->Naming().m_bstrName.CopyTo(pActiveRegionName);
+        return {source->Naming().m_pName, source->Signal().Quality(),
+                source->NoWaitShot() ? 0 : source->Shown().PictureAge()};
     }
-    *pActiveRegionName = nullptr;
-    *pQuality = m_Snapshot.m_nSignalQuality;
-    *pDelay = m_Snapshot.m_bSourceNoWait ? 0 : DataDelay();
-    return S_OK;
+    return {nullptr, m_Snapshot.m_nSignalQuality, m_Snapshot.m_bSourceNoWait ? 0 : DataDelay()};
 }
 
 HRESULT CNamedRegionSavedState::SetSecondaryVolume(double volume) {

@@ -31,15 +31,25 @@ struct SourceSnapshot {
     CZelTitleRegionSignalQuality m_nSignalQuality = ZelTitleRegionSignalState_Unknown;
 };
 
+// What a name tells of its signal. The name of the source is to be copied after the target's lock is released.
+struct SignalReport {
+    NamePtr sourceName;
+    CZelTitleRegionSignalQuality quality = ZelTitleRegionSignalState_Unknown;
+    ULONGLONG delay = 0;
+};
+
 // All that a target knows of one name: the regions that carry it, which of them is its source, and what outlives them.
 // Guarded by the target's lock, which is also held while its capture callback is called.
 class CNamedRegionSavedState : public std::enable_shared_from_this<CNamedRegionSavedState> {
 public:
-    // `order` is its place among the target's records; `shotsChosen` counts the shots whose sources have been chosen.
-    CNamedRegionSavedState(std::wstring_view key, uint64_t order, const uint64_t& shotsChosen,
+    // Its key is the text of the key name. `order` is its place among the target's records; `shotsChosen` counts the
+    // shots whose sources have been chosen.
+    CNamedRegionSavedState(NamePtr keyName, uint64_t order, const uint64_t& shotsChosen,
                            const RegionSurroundings& target, CRegionList& allRegions);
 
-    const std::wstring& Key() const { return m_Key; }
+    std::wstring_view Key() const { return m_Key; }
+    // The name whose text is the key.
+    const NamePtr& KeyName() const { return m_pKeyName; }
     uint64_t Order() const { return m_nOrder; }
     // Whether the next shot must visit it. Without regions, a capture callback or a change since its last visit, every
     // shot would leave it as it is.
@@ -48,12 +58,15 @@ public:
     void MarkChanged() { m_bChanged = true; }
 
     // Membership and requests, in named_region.cpp.
-    void AddRegion(CRegion& region);
+    // Notes what a region that joins by this name will compare.
+    void PlanJoining(CNameLookup& name) const;
+    // Binds the region to the record by this name, whose key is the record's.
+    void AddRegion(CRegion& region, const CNameLookup& name);
     // Leaves the region without a name.
     void RemoveRegion(CRegion& region);
     const CRegion* FirstRegion() const { return m_Regions.empty() ? nullptr : m_Regions.front().get(); }
     CRegion* SourceRegion() const;
-    CRegion* FindRegionOfName(std::wstring_view fullName) const;
+    CRegion* FindRegionOfName(const CNameLookup& fullName) const;
     bool IsInUse() const { return !m_Regions.empty() || IsCaptured(); }
     // Whether the name lists also show the name of its secondary sound.
     bool IsListed() const;
@@ -63,7 +76,7 @@ public:
     const SourceSnapshot& Snapshot() const { return m_Snapshot; }
     HRESULT SetLayout(const Rect& rect, LONG z);
     HRESULT AddKeepAliveOwner(const OwnerPtr& owner);
-    HRESULT GetSignalState(BSTR* pActiveRegionName, CZelTitleRegionSignalQuality* pQuality, ULONGLONG* pDelay) const;
+    SignalReport GetSignalState() const;
     double GetSecondaryVolume() const { return m_State.m_dSecondaryVolume; }
     HRESULT SetSecondaryVolume(double volume);
 
@@ -84,6 +97,9 @@ public:
 
 private:
     void HoldOnly(const CRegion* held);
+    // The regions of a key that ends at a '#' have names of their own; those of another key all bear the key.
+    bool IsRankedByName() const { return m_Key.ends_with(kSourceMark); }
+    void RankByName(CRegion& joining, const CNameComparisons& comparisons);
     void UpdateFromRegion(CRegion& source);
     void UpdateWithoutSource();
     void CapturePicture(CRegion* source);
@@ -91,7 +107,8 @@ private:
 
     const RegionSurroundings& m_Target;
     CRegionList& m_AllRegions;
-    const std::wstring m_Key;
+    const NamePtr m_pKeyName;
+    const std::wstring_view m_Key;
     const uint64_t m_nOrder;
     const uint64_t& m_nShotsChosen;
     uint64_t m_nDelayCountedAt;  // The value of m_nShotsChosen up to which the data delay has been counted.

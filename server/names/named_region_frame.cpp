@@ -94,17 +94,15 @@ void CNamedRegionSavedState::ReportCaptureRegion() {
     if (!m_State.m_bCaptureThisShot) {
         return;
     }
-    std::wstring_view name = m_Key;
+    // The names were made when they were given, so that the report needs no memory.
+    NamePtr captured;
     for (const auto& region : m_Regions) {
         if (region->Naming().m_pCaptureCallback) {
-            name = region->Naming().m_strName;
+            captured = region->Naming().m_pName;
         }
     }
-    // Without memory for the name this report is left out, and the frame goes on.
-    zel::Guarded([&] {
-        return m_pCaptureCallback->SetSignalState(zel::ZelComBSTR(name).Get(), m_Snapshot.m_nSignalQuality, DataDelay(),
-                                                  m_Target.format.FrameRate());
-    });
+    m_pCaptureCallback->SetSignalState(captured ? captured->TextString() : m_pKeyName->Get(),
+                                       m_Snapshot.m_nSignalQuality, DataDelay(), m_Target.format.FrameRate());
 }
 
 void CNamedRegionSavedState::HoldOnly(const CRegion* held) {

@@ -17,20 +17,26 @@ constexpr LONG kMaxRegionLevels = 1024;
 
 }  // namespace
 
-// Creates the record if need be. A name that cannot have one answers E_OUTOFMEMORY, which callers rely on.
 template <class Work>
-HRESULT CNamedRegionRequests::WithRecord(std::wstring_view name, Work work) {
-    return zel::Locked(m_Lock, [&] {
-        Record* record = m_Names.FindOrCreateNamedRegion(name);
-        return record != nullptr ? work(*record) : E_OUTOFMEMORY;
-    });
+HRESULT CNamedRegionRequests::ByName(std::wstring_view name, Work work) const {
+    return m_Board.Answered(S_FALSE).OrElse(m_Names.LookingUp(m_Lock, name), work);
+}
+
+// A name that cannot have a record answers E_OUTOFMEMORY, which callers rely on.
+template <class Work>
+HRESULT CNamedRegionRequests::WithRecord(const CNameLookup& name, Work work) {
+    Record* record = m_Names.FindOrCreateNamedRegion(name);
+    return record != nullptr ? work(*record) : E_OUTOFMEMORY;
 }
 
 template <class Method, class... Arguments>
-HRESULT CNamedRegionRequests::SaveSoundValue(BSTR name, Method method, Arguments... arguments) {
+HRESULT CNamedRegionRequests::SaveSoundValue(const CBoardAnswer& board, BSTR name, Method method,
+                                             Arguments... arguments) {
     const SoundName sound(TextOf(name));
-    return WithRecord(sound.name,
-                      [&](Record& record) { return (record.Saved().*method)(sound.soundIndex, arguments...); });
+    return board.OrElse(m_Names.LookingUp(m_Lock, sound.name), [&](const CNameLookup& lookup) {
+        return WithRecord(lookup,
+                          [&](Record& record) { return (record.Saved().*method)(sound.soundIndex, arguments...); });
+    });
 }
 
 STDMETHODIMP CNamedRegionRequests::GetNamedRegionCount(LONG* pVal) {
@@ -43,10 +49,11 @@ STDMETHODIMP CNamedRegionRequests::GetNamedRegionsList(LONG MaxRegionCount, BSTR
 
 STDMETHODIMP CNamedRegionRequests::GetPreviewRegionShot(BSTR Name, LONG dx, LONG dy, CTitleShotDataType DataType,
                                                         LONG cb, BYTE* Buff) {
-    return m_Board.Ask(&Board::GetPreviewRegionShot, Name, dx, dy, DataType, cb, Buff).OrElse([&] {
-        CRegion* source = m_Names.FindSourceOfName(Name);
-        return source != nullptr ? source->GetPreviewShot({dx, dy}, DataType, cb, Buff) : zel::kNotFound;
-    });
+    return m_Board.Ask(&Board::GetPreviewRegionShot, Name, dx, dy, DataType, cb, Buff)
+        .OrElse(m_Names.LookingUp(m_Lock, SoundName(TextOf(Name)).name), [&](const CNameLookup& name) {
+            CRegion* source = m_Names.FindSourceOfName(name);
+            return source != nullptr ? source->GetPreviewShot({dx, dy}, DataType, cb, Buff) : zel::kNotFound;
+        });
 }
 
 STDMETHODIMP CNamedRegionRequests::GetSoundRegionLevels(BSTR Name, LONG MaxLevelsNmb, LONG* pRtLevelsNmb,
@@ -56,52 +63,54 @@ STDMETHODIMP CNamedRegionRequests::GetSoundRegionLevels(BSTR Name, LONG MaxLevel
     }
     *pRtLevelsNmb = *pChannelsNmb = *pLevelsShot = 0;
     const LONG maxLevels = std::max<LONG>(MaxLevelsNmb, 0);
+    const SoundName sound(TextOf(Name));
     return m_Board.Ask(&Board::GetSoundRegionLevels, Name, maxLevels, pRtLevelsNmb, pChannelsNmb, pLevelsShot, pLevels)
-        .OrElse([&] { return ReadSourceLevels(Name, maxLevels, pRtLevelsNmb, pChannelsNmb, pLevelsShot, pLevels); });
+        .OrElse(m_Names.LookingUp(m_Lock, sound.name), [&](const CNameLookup& name) {
+            return ReadSourceLevels(name, sound.soundIndex, maxLevels, pRtLevelsNmb, pChannelsNmb, pLevelsShot,
+                                    pLevels);
+        });
 }
 
 STDMETHODIMP CNamedRegionRequests::GetRegionStats(BSTR Name, CNamedRegionStats* Stats) {
     if (Stats == nullptr) {
         return E_POINTER;
     }
-    return m_Board.Ask(&Board::GetRegionStats, Name, Stats).OrElse([&] {
-        const SoundName sound(TextOf(Name));
-        const Record* record = m_Names.FindOrCreateNamedRegion(sound.name);
-        return record != nullptr ? zel::Answer(Stats, record->Snapshot().m_Stats[sound.soundIndex]) : zel::kNotFound;
-    });
+    const SoundName sound(TextOf(Name));
+    return m_Board.Ask(&Board::GetRegionStats, Name, Stats)
+        .OrElse(m_Names.LookingUp(m_Lock, sound.name), [&](const CNameLookup& name) {
+            const Record* record = m_Names.FindOrCreateNamedRegion(name);
+            return record != nullptr ? zel::Answer(Stats, record->Snapshot().m_Stats[sound.soundIndex])
+                                     : zel::kNotFound;
+        });
 }
 
 STDMETHODIMP CNamedRegionRequests::AnimateRegionAlfa(BSTR Name, LONG ToAlfa, LONG GlobalFromShot, LONG GlobalToShot) {
-    return m_Board.Ask(&Board::AnimateRegionAlfa, Name, ToAlfa, GlobalFromShot, GlobalToShot).OrElse([&] {
-        return WithRecord(TextOf(Name), [&](Record& record) {
-            return record.Saved().AnimateAlfa(ToAlfa, GlobalFromShot, GlobalToShot);
+    return m_Board.Ask(&Board::AnimateRegionAlfa, Name, ToAlfa, GlobalFromShot, GlobalToShot)
+        .OrElse(m_Names.LookingUp(m_Lock, TextOf(Name)), [&](const CNameLookup& name) {
+            return WithRecord(
+                name, [&](Record& record) { return record.Saved().AnimateAlfa(ToAlfa, GlobalFromShot, GlobalToShot); });
         });
-    });
 }
 
 STDMETHODIMP CNamedRegionRequests::AnimateRegionVolume(BSTR Name, double ToVolume, LONG GlobalFromShot,
                                                        LONG GlobalToShot) {
-    return m_Board.Ask(&Board::AnimateRegionVolume, Name, ToVolume, GlobalFromShot, GlobalToShot).OrElse([&] {
-        return SaveSoundValue(Name, &CSavedValues::AnimateVolume, ToVolume, GlobalFromShot, GlobalToShot);
-    });
+    return SaveSoundValue(m_Board.Ask(&Board::AnimateRegionVolume, Name, ToVolume, GlobalFromShot, GlobalToShot), Name,
+                          &CSavedValues::AnimateVolume, ToVolume, GlobalFromShot, GlobalToShot);
 }
 
 STDMETHODIMP CNamedRegionRequests::SetAlfa(BSTR Name, LONG newAlfa) {
-    return m_Board.Ask(&Board::SetAlfa, Name, newAlfa).OrElse([&] {
-        return WithRecord(TextOf(Name), [&](Record& record) { return record.Saved().SetAlfa(newAlfa); });
-    });
+    return m_Board.Ask(&Board::SetAlfa, Name, newAlfa)
+        .OrElse(m_Names.LookingUp(m_Lock, TextOf(Name)), [&](const CNameLookup& name) {
+            return WithRecord(name, [&](Record& record) { return record.Saved().SetAlfa(newAlfa); });
+        });
 }
 
 STDMETHODIMP CNamedRegionRequests::SetMute(BSTR Name, LONG bMute) {
-    return m_Board.Ask(&Board::SetMute, Name, bMute).OrElse([&] {
-        return SaveSoundValue(Name, &CSavedValues::SetMute, bMute);
-    });
+    return SaveSoundValue(m_Board.Ask(&Board::SetMute, Name, bMute), Name, &CSavedValues::SetMute, bMute);
 }
 
 STDMETHODIMP CNamedRegionRequests::SetVolume(BSTR Name, double newVolume) {
-    return m_Board.Ask(&Board::SetVolume, Name, newVolume).OrElse([&] {
-        return SaveSoundValue(Name, &CSavedValues::SetVolume, newVolume);
-    });
+    return SaveSoundValue(m_Board.Ask(&Board::SetVolume, Name, newVolume), Name, &CSavedValues::SetVolume, newVolume);
 }
 
 STDMETHODIMP CNamedRegionRequests::CreateRegionCallback(BSTR Name, CNamedRegionCallbackType CallbackType, GUID* clsid,
@@ -114,16 +123,18 @@ STDMETHODIMP CNamedRegionRequests::CreateRegionCallback(BSTR Name, CNamedRegionC
         const auto registration =
             std::make_shared<RegionCallbackRegistration>(m_InterfaceTable, CallbackType, *clsid, InitStr, owner);
         ZEL_RETURN_IF_NOT_OK(registration->KeepNotificationCallback(pRegionNotificationCallbackUnk));
-        return WithRecord(TextOf(Name), [&](Record& record) {
-            record.AddRegistration(registration);
-            return S_OK;
+        return ByName(TextOf(Name), [&](const CNameLookup& name) {
+            return WithRecord(name, [&](Record& record) {
+                record.AddRegistration(registration);
+                return S_OK;
+            });
         });
     });
 }
 
 STDMETHODIMP CNamedRegionRequests::GetRegionCallbacksVersion(BSTR Name, LONG* pVersion) {
-    return zel::Locked(m_Lock, [&] {
-        const Record* record = m_Names.FindNamedRegion(TextOf(Name));
+    return ByName(TextOf(Name), [&](const CNameLookup& name) {
+        const Record* record = m_Names.FindNamedRegion(name);
         return zel::Answer(pVersion, record != nullptr ? record->CallbacksVersion() : 0);
     });
 }
@@ -134,8 +145,8 @@ STDMETHODIMP CNamedRegionRequests::GetRegionCallbacksList(BSTR Name, RegionCallb
     }
     *ppList = nullptr;
     *pCount = 0;
-    return zel::Locked(m_Lock, [&] {
-        const Record* record = m_Names.FindNamedRegion(TextOf(Name));
+    return ByName(TextOf(Name), [&](const CNameLookup& name) {
+        const Record* record = m_Names.FindNamedRegion(name);
         return record != nullptr ? ListRegistrations(record->CallbackRegistrations(), ppList, pCount) : E_OUTOFMEMORY;
     });
 }
@@ -145,8 +156,8 @@ STDMETHODIMP CNamedRegionRequests::SendRegionCallbackNotification(BSTR Name, GUI
         return E_INVALIDARG;
     }
     Registrations::value_type addressee;
-    ZEL_RETURN_IF_NOT_OK(zel::Locked(m_Lock, [&] {
-        if (const Record* record = m_Names.FindNamedRegion(TextOf(Name))) {
+    ZEL_RETURN_IF_NOT_OK(ByName(TextOf(Name), [&](const CNameLookup& name) {
+        if (const Record* record = m_Names.FindNamedRegion(name)) {
             const Registrations& all = record->CallbackRegistrations();
             const auto found = std::ranges::find(all, *guid, &RegionCallbackRegistration::Id);
             addressee = found != all.end() ? *found : nullptr;
@@ -157,25 +168,32 @@ STDMETHODIMP CNamedRegionRequests::SendRegionCallbackNotification(BSTR Name, GUI
 }
 
 STDMETHODIMP CNamedRegionRequests::SetLayout(BSTR Name, LONG x0, LONG y0, LONG x1, LONG y1, LONG z) {
-    return WithRecord(TextOf(Name), [&](Record& record) { return record.SetLayout({x0, y0, x1, y1}, z); });
+    return ByName(TextOf(Name), [&](const CNameLookup& name) {
+        return WithRecord(name, [&](Record& record) { return record.SetLayout({x0, y0, x1, y1}, z); });
+    });
 }
 
 STDMETHODIMP CNamedRegionRequests::DeleteNamedContext(BSTR Name, signed char ExactCompare) {
     Registrations removed;
+    std::vector<std::shared_ptr<Record>> deleted;
     return zel::Locked(m_Lock, [&] {
-        m_Names.DeleteNamedContext(TextOf(Name), ExactCompare != 0, removed);
+        m_Names.DeleteNamedContext(TextOf(Name), ExactCompare != 0, removed, deleted);
         return S_OK;
     });
 }
 
 STDMETHODIMP CNamedRegionRequests::KeepPictureAlive(BSTR Name, signed char KeepAlive, LONG AtShot) {
-    return WithRecord(TextOf(Name),
-                      [&](Record& record) { return m_Names.KeepPictureAlive(record, KeepAlive != 0, AtShot); });
+    return ByName(TextOf(Name), [&](const CNameLookup& name) {
+        return WithRecord(name,
+                          [&](Record& record) { return m_Names.KeepPictureAlive(record, KeepAlive != 0, AtShot); });
+    });
 }
 
 STDMETHODIMP CNamedRegionRequests::KeepPictureAlive3(BSTR Name, IUnknown* pUnkResourceHolder) {
     return m_Connections.InsideOperation(pUnkResourceHolder, L"KeepPictureAlive3", [&](const OwnerPtr& owner) {
-        return WithRecord(TextOf(Name), [&](Record& record) { return record.AddKeepAliveOwner(owner); });
+        return ByName(TextOf(Name), [&](const CNameLookup& name) {
+            return WithRecord(name, [&](Record& record) { return record.AddKeepAliveOwner(owner); });
+        });
     });
 }
 
@@ -185,22 +203,34 @@ STDMETHODIMP CNamedRegionRequests::GetSignalState(BSTR Name, BSTR* pActiveRegion
     if (zel::AnyNull(pActiveRegionName, pSignalQuality, pDataDelayInFrames)) {
         return E_POINTER;
     }
-    return zel::Locked(m_Lock, [&] {
-        const Record* record = m_Names.FindNamedRegion(TextOf(Name));
-        return record != nullptr ? record->GetSignalState(pActiveRegionName, pSignalQuality, pDataDelayInFrames)
-                                 : zel::kNotFound;
-    });
+    SignalReport report;
+    ZEL_RETURN_IF_NOT_OK(ByName(TextOf(Name), [&](const CNameLookup& name) {
+        const Record* record = m_Names.FindNamedRegion(name);
+        if (record == nullptr) {
+            return zel::kNotFound;
+        }
+        report = record->GetSignalState();
+        return S_OK;
+    }));
+    // Copied without the lock, as it may be long.
+    *pSignalQuality = report.quality;
+    *pDataDelayInFrames = report.delay;
+    return report.sourceName ? report.sourceName->CopyTo(pActiveRegionName) : zel::Answer(pActiveRegionName, nullptr);
 }
 
 STDMETHODIMP CNamedRegionRequests::SetSecondaryVolume(BSTR Name, double Volume) {
-    return WithRecord(TextOf(Name), [&](Record& record) { return record.SetSecondaryVolume(Volume); });
+    return ByName(TextOf(Name), [&](const CNameLookup& name) {
+        return WithRecord(name, [&](Record& record) { return record.SetSecondaryVolume(Volume); });
+    });
 }
 
 STDMETHODIMP CNamedRegionRequests::GetSecondaryVolume(BSTR Name, double* pVolume) {
     if (pVolume == nullptr) {
         return E_POINTER;
     }
-    return WithRecord(TextOf(Name), [&](Record& record) { return zel::Answer(pVolume, record.GetSecondaryVolume()); });
+    return ByName(TextOf(Name), [&](const CNameLookup& name) {
+        return WithRecord(name, [&](Record& record) { return zel::Answer(pVolume, record.GetSecondaryVolume()); });
+    });
 }
 
 STDMETHODIMP CNamedRegionRequests::GetExternalCaptureObjectName(BSTR Name, BSTR* pCaptureObjectName) {
@@ -221,17 +251,17 @@ STDMETHODIMP CNamedRegionRequests::SetCaptureCallback(BSTR Name, IUnknown* pCall
     if (pCallback == nullptr) {
         return E_POINTER;
     }
-    return zel::Locked(m_Lock, [&] { return m_Names.SetCaptureCallback(TextOf(Name), pCallback); });
+    return ByName(TextOf(Name), [&](const CNameLookup& name) { return m_Names.SetCaptureCallback(name, pCallback); });
 }
 
 // Every channel of the first language, then of the second, and so on, as heard through the name's sound input.
-HRESULT CNamedRegionRequests::ReadSourceLevels(BSTR name, LONG maxLevels, LONG* pCount, LONG* pChannels, LONG* pShot,
-                                               double* pLevels) {
+HRESULT CNamedRegionRequests::ReadSourceLevels(const CNameLookup& name, int soundIndex, LONG maxLevels, LONG* pCount,
+                                               LONG* pChannels, LONG* pShot, double* pLevels) {
     CRegion* source = m_Names.FindSourceOfName(name);
     if (source == nullptr) {
         return zel::kNotFound;
     }
-    const LONG input = source->SoundInput(SoundName(TextOf(name)).soundIndex);
+    const LONG input = source->SoundInput(soundIndex);
     const LONG channels = m_SoundFormat.Params().m_Channels;
     const LONG languages = std::min(m_SoundBlocks.TableCount(), kMaxRegionLevels / channels);
 

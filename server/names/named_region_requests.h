@@ -61,12 +61,17 @@ public:
     STDMETHODIMP SetCaptureCallback(BSTR Name, IUnknown* pCallback) override;
 
 private:
+    // The board is not asked first. The name is looked up before the target's lock is taken for the work.
     template <class Work>
-    HRESULT WithRecord(std::wstring_view name, Work work);
+    HRESULT ByName(std::wstring_view name, Work work) const;
+    // Under the lock. Creates the record if need be.
+    template <class Work>
+    HRESULT WithRecord(const CNameLookup& name, Work work);
     template <class Method, class... Arguments>
-    HRESULT SaveSoundValue(BSTR name, Method method, Arguments... arguments);
+    HRESULT SaveSoundValue(const CBoardAnswer& board, BSTR name, Method method, Arguments... arguments);
 
-    HRESULT ReadSourceLevels(BSTR name, LONG maxLevels, LONG* pCount, LONG* pChannels, LONG* pShot, double* pLevels);
+    HRESULT ReadSourceLevels(const CNameLookup& name, int soundIndex, LONG maxLevels, LONG* pCount, LONG* pChannels,
+                             LONG* pShot, double* pLevels);
 
     std::recursive_mutex& m_Lock;
     const CBoardCallbacks& m_Board;

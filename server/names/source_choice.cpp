@@ -19,8 +19,8 @@ bool Beats(const CRegion& challenger, const CRegion& holder) {
     if (challenger.Signal().IsStable() != holder.Signal().IsStable()) {
         return challenger.Signal().IsStable();
     }
-    if (challenger.Naming().m_strName != holder.Naming().m_strName) {
-        return challenger.Naming().m_strName < holder.Naming().m_strName;
+    if (challenger.Naming().m_nNameRank != holder.Naming().m_nNameRank) {
+        return challenger.Naming().m_nNameRank < holder.Naming().m_nNameRank;
     }
     return challenger.Naming().m_bSelectedSource && !holder.Naming().m_bSelectedSource;
 }

@@ -70,7 +70,7 @@ void CRegion::ShowHeldPicture(const CBoardPictures& boardPictures, bool upperFir
     }
     m_Shown.BeginHeldPicture(m_Placement, upperFirst);
     if (const auto picture = boardPictures.CallSemiHardRegionsHelper(
-            m_Naming.m_bstrName.Get(), m_Placement.LocalShot(), IsHeldPictureWanted(), m_Placement.Bounds().Extent())) {
+            m_Naming.String(), m_Placement.LocalShot(), IsHeldPictureWanted(), m_Placement.Bounds().Extent())) {
         m_Shown.ShowHeldPicture(*picture, m_Placement.LocalShot());
     }
 }

@@ -7,6 +7,7 @@
 #include "framework/com_bstr.h"
 #include "framework/com_ptr.h"
 #include "interfaces/title_interfaces.h"
+#include "server/names/region_name.h"
 #include "server/sound/sound_format.h"
 
 // What passes between a region and the record of its name. All of it is guarded by the target's lock.
@@ -27,13 +28,23 @@ struct SoundInputSwitch {
     int64_t m_nSoundInputSwitchShot = kNever;
 };
 
+class CNamedRegionSavedState;
+
 // The part of a region that the record of its name writes.
 struct RegionNaming {
-    bool HasName() const { return !m_strName.empty(); }
+    bool HasName() const { return !Text().empty(); }
+    // The name as it was given; null after a null name.
+    BSTR String() const { return m_pName ? m_pName->Get() : nullptr; }
+    std::wstring_view Text() const { return m_pName ? m_pName->Text() : std::wstring_view(); }
 
-    zel::ZelComBSTR m_bstrName{L""};
-    std::wstring m_strName;
-    const NameState* m_pNamedRecord = nullptr;  // A record is never deleted while it lists a region.
+    NamePtr m_pName = CName::Of(zel::ZelComBSTR(L""));
+    // Changes whenever the region joins or leaves a record.
+    uint64_t m_nBindings = 0;
+    // A record is never deleted while it lists a region.
+    CNamedRegionSavedState* m_pRecord = nullptr;
+    const NameState* m_pNamedRecord = nullptr;  // The same record, as far as the region reads it.
+    // How many regions of the record have a smaller name, for the source choice.
+    size_t m_nNameRank = 0;
     // Only a selected region is seen and heard. Activation selects it; a name then selects one of its regions per shot.
     bool m_bSelectedSource = false;
     bool m_bHeldByName = false;  // Keep-alive: the region stays on air even when its client has gone.

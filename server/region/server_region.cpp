@@ -70,7 +70,7 @@ STDMETHODIMP CZelTitleServerRegion::KeepPictureAlive(signed char KeepAlive, LONG
 STDMETHODIMP CZelTitleServerRegion::ResetRegion() {
     return m_Access.UnderTargetLock([&](CRegion& region) {
         if (!region.Naming().m_bHeldByName) {
-            m_Names.SetTitleRegionName(region, nullptr);
+            m_Names.Unname(region);
             region.ResetRegion();
         }
         return S_OK;
@@ -78,8 +78,9 @@ STDMETHODIMP CZelTitleServerRegion::ResetRegion() {
 }
 
 STDMETHODIMP CZelTitleServerRegion::SetBackground(BSTR Name, LONG z, ULONG BackgroundRegionFlags) {
-    return m_Access.UnderTargetLock(
-        [&](CRegion& region) { return m_Names.SetBackground(region, Name, z, BackgroundRegionFlags); });
+    return Rename(Name, [&](CRegion& region, const CNameLookup& name) {
+        return m_Names.SetBackground(region, name, z, BackgroundRegionFlags);
+    });
 }
 
 STDMETHODIMP CZelTitleServerRegion::SetSignalState(CZelTitleRegionSignalQuality SignalQuality, ULONG TimeoutInFrames) {
@@ -97,11 +98,18 @@ STDMETHODIMP CZelTitleServerRegion::GetSecondaryVolume(double* pVolume) {
 }
 
 STDMETHODIMP CZelTitleServerRegion::SetTitleRegionName(BSTR Name) {
-    return m_Access.UnderTargetLock([&](CRegion& region) { return m_Names.SetTitleRegionName(region, Name); });
+    return Rename(Name,
+                  [&](CRegion& region, const CNameLookup& name) { return m_Names.SetTitleRegionName(region, name); });
 }
 
+// The copy is made without the target's lock, from the name that the region has shared.
 STDMETHODIMP CZelTitleServerRegion::GetTitleRegionName(BSTR* pName) {
-    return m_Access.UnderTargetLock([&](CRegion& region) { return region.Naming().m_bstrName.CopyTo(pName); });
+    NamePtr name;
+    ZEL_RETURN_IF_NOT_OK(m_Access.UnderTargetLock([&](CRegion& region) {
+        name = region.Naming().m_pName;
+        return S_OK;
+    }));
+    return name ? name->CopyTo(pName) : zel::Answer(pName, nullptr);
 }
 
 STDMETHODIMP CZelTitleServerRegion::SetTitleRegionProperty(CZelTitleRegionProperty PropertyIndex, LONGLONG Val) {
@@ -143,6 +151,58 @@ STDMETHODIMP CZelTitleServerRegion::SetNoWaitShot(signed char NoWait) {
         region.SetNoWaitShot(NoWait != 0);
         return S_OK;
     });
+}
+
+// The lock is taken twice: to find what the name is to be compared with, and, once the comparisons are made, to name.
+template <class Naming>
+HRESULT CZelTitleServerRegion::Rename(BSTR text, Naming naming) {
+    CNameLookup name;
+    ZEL_RETURN_IF_NOT_OK(zel::Guarded([&] {
+        name.name = CName::CopyOf(text);
+        return S_OK;
+    }));
+    // Freeing a long name takes long too, so the former one is kept until the lock has been released.
+    NamePtr former;
+    ZEL_RETURN_IF_NOT_OK(m_Access.UnderTargetLock([&](const CRegion& region) {
+        former = region.Naming().m_pName;
+        m_Names.PlanNaming(region, name);
+        return S_OK;
+    }));
+    name.comparisons.Compare();
+    bool rebound = false;
+    const HRESULT result = m_Access.UnderTargetLock([&](CRegion& region) {
+        const uint64_t bindings = region.Naming().m_nBindings;
+        const HRESULT answer = naming(region, name);
+        rebound = region.Naming().m_nBindings != bindings;
+        return answer;
+    });
+    if (rebound) {
+        TellOwnerTheName();
+    }
+    return result;
+}
+
+// The name that the region is bound to, or none. Whoever changes the binding meanwhile has the owner told again, so
+// that what the owner was told last is true.
+void CZelTitleServerRegion::TellOwnerTheName() {
+    for (bool told = false; !told;) {
+        OwnerPtr owner;
+        NamePtr name;
+        uint64_t bindings = 0;
+        if (m_Access.UnderTargetLock([&](CRegion& region) {
+                owner = region.Owner();
+                name = region.Naming().m_pRecord != nullptr ? region.Naming().m_pName : nullptr;
+                bindings = region.Naming().m_nBindings;
+                return S_OK;
+            }) != S_OK) {
+            return;
+        }
+        owner->SetName(name ? name->Get() : nullptr);
+        m_Access.UnderTargetLock([&](CRegion& region) {
+            told = region.Naming().m_nBindings == bindings;
+            return S_OK;
+        });
+    }
 }
 
 }  // namespace zeltv

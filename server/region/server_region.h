@@ -55,6 +55,11 @@ public:
     STDMETHODIMP SetNoWaitShot(signed char NoWait) override;
 
 private:
+    // Reads the name before it takes the target's lock, and tells the owner afterwards: both copy it.
+    template <class Naming>
+    HRESULT Rename(BSTR text, Naming naming);
+    void TellOwnerTheName();
+
     CRegionAccess m_Access;
     CNameRegistry& m_Names;
 };

@@ -20,6 +20,18 @@ public:
         return m_hr != S_FALSE ? m_hr : zel::Locked(m_TargetLock, ownAnswer);
     }
 
+    // The same, after a first step that runs without the lock and hands what it made to the own answer.
+    template <class FirstStep, class OwnAnswer>
+    HRESULT OrElse(FirstStep firstStep, OwnAnswer ownAnswer) const {
+        if (m_hr != S_FALSE) {
+            return m_hr;
+        }
+        return zel::Guarded([&] {
+            const auto made = firstStep();
+            return zel::Locked(m_TargetLock, [&] { return ownAnswer(made); });
+        });
+    }
+
 private:
     HRESULT m_hr;
     std::recursive_mutex& m_TargetLock;

@@ -17,6 +17,7 @@ constexpr LONGLONG kKibibyte = 1024;
 // A record under way. It owns its strings until all records are complete.
 struct RegionReport {
     CRegionTestInfo record{};
+    NamePtr regionName;  // The region's own, to be copied once the target's lock is released.
     zel::ZelComBSTR name;
     zel::ZelComBSTR ownerText;
     zel::ZelComBSTR statusText;
@@ -75,7 +76,7 @@ RegionReport ReadRegion(CRegion& region, const CCompositionCell& wholeFrame) {
     record.y1 = info.y1;
     record.z = info.z;
 
-    report.name = region.Naming().m_bstrName;
+    report.regionName = region.Naming().m_pName;
     report.owner = region.Owner();
     report.queue = region.GetFifoStats();
     report.quality = region.Signal().Quality();
@@ -158,6 +159,7 @@ STDMETHODIMP CSurfaceDiagnostics::GetRegionsTestInfo(LONG MaxCount, CRegionTestI
     }));
     return zel::Guarded([&] {
         for (RegionReport& report : reports) {
+            report.name = zel::ZelComBSTR::CopyOf(report.regionName ? report.regionName->Get() : nullptr);
             WriteStatusLine(m_Board, report);
             DescribeOwner(report);
             TakeStatsFromBoard(m_Board, report);

@@ -22,7 +22,10 @@ using Milliseconds = std::chrono::duration<double, std::milli>;
 
 constexpr VideoFormat k1080p50{1920, 1080, 50};
 constexpr auto kFramePeriod = std::chrono::milliseconds(20);
-// A quarter of what a frame of 1080p50 has. An idle frame takes a few tenths of a millisecond.
+constexpr Rect kTitlePlace{0, 0, 64, 48};
+constexpr wchar_t kCaptions[] = L"Captions";
+// What a frame of 1080p50 has, and a quarter of it. An idle frame takes a few tenths of a millisecond.
+constexpr double kFramePeriodMs = 20;
 constexpr double kFrameLimitMs = 5;
 // A frame that is slow alone was held up by the machine; one that the frames around it share was slowed by the target.
 constexpr int kFramesInARow = 5;
@@ -38,44 +41,73 @@ CLSID Decoded(const std::string& text) {
     return clsid;
 }
 
+// Takes the captions of one type, and notes only how long the names were that came with them.
+class CCaptionSink : public zel::ZelComObjectRoot<CCaptionSink, &zel::CLINFO_NULL>,
+                     public IZelTitleRenderCustomDataHelper2 {
+public:
+    using Interfaces = zel::InterfaceList<IZelTitleRenderCustomDataHelper2>;
+
+    STDMETHODIMP SetCustomDataSource(BSTR /*TypeName*/, LONG /*LngIndex*/, LONG /*TypeParam*/, LONGLONG /*GlobalShot*/,
+                                     CTitleFifoId* /*SourceId*/) override {
+        return S_OK;
+    }
+    STDMETHODIMP AddCustomData(BSTR /*TypeName*/, LONG /*LngIndex*/, LONG /*TypeParam*/, LONGLONG /*GlobalShot*/,
+                               BSTR Name, CTitleFifoId* /*Id*/, CCustomDataRecord* /*Data*/) override {
+        longestName = std::max<size_t>(longestName, zel::SysStringLenDyn(Name));
+        ++captions;
+        return S_OK;
+    }
+
+    std::atomic<size_t> longestName = 0;
+    std::atomic<int64_t> captions = 0;
+};
+
 // The first frames start the workers and fill the caches.
 enum Part { kWarmingUp, kWhileAttacked, kAfterwards, kParts };
 constexpr int kWarmUpFrames = 25;
 
-// The frame calls of a board at 1080p50 that runs by the clock, each timed. The test says which part of the trial each
-// frame belongs to.
+// A board at 1080p50 that runs by the clock and times each frame call, by the part of the trial in which it comes.
 class TimedBoard {
 public:
     TimedBoard() {
         m_Board.Settings().keepsPictures = false;
+        m_Board.Withhold(Helper::kCustomData);
         m_Board.SetSound();
+        m_Board.AddCustomDataType(kCaptions, {L"Common"});
+        Require(zel::CreateObject(m_pSink), "CreateObject");
+        Require(m_Board.As<IZelTitleServerCustomDataTargetLng2>()->SetCustomDataHelper(
+                    Bstr(kCaptions), m_pSink->GetControllingUnknown()),
+                "SetCustomDataHelper");
         m_Manager = m_Board.Publish();
     }
 
-    const CLSID& Manager() const { return m_Manager; }
-    LONG ClientCount() const { return m_Board.ClientCount(); }
+    const CCaptionSink& Sink() const { return *m_pSink; }
 
-    void Start() {
+    // Times the frames while an attacker in a process of its own runs, and for a while after it has gone. The attacker
+    // is given the class of the board's target manager first.
+    std::vector<std::vector<double>> Withstand(const CChildRole& attacker, Arguments arguments) {
         m_Thread = std::jthread([this](const std::stop_token& stop) { EXPECT_NO_THROW(Run(stop)); });
         WaitForFrames(kWarmingUp, kWarmUpFrames);
-        BeginPart(kWhileAttacked);
-    }
-    // The frames that follow belong to this part.
-    void BeginPart(Part part) { m_nPart = part; }
-    // Waits until this many frames of the part have been timed.
-    void WaitForFrames(Part part, int frames) {
-        while (m_nFramesOfPart[part] < frames) {
-            Sleep(10);
+        m_nPart = kWhileAttacked;
+        arguments.insert(arguments.begin(), Encoded(m_Manager));
+        {
+            CChildProcess child(attacker, arguments);
+            EXPECT_EQ(child.Channel().Receive(), "done");
+            EXPECT_EQ(child.Wait(), 0U);
         }
-    }
-    // Stops the clock, and gives the times of each part's frames.
-    std::vector<std::vector<double>> Stop() {
+        EXPECT_TRUE(WaitUntil([&] { return m_Board.ClientCount() == 0; }));
+        m_nPart = kAfterwards;
+        WaitForFrames(kAfterwards, kIdleFrames);
         m_Thread.request_stop();
         m_Thread.join();
         return std::move(m_Times);
     }
 
 private:
+    void WaitForFrames(Part part, int frames) const {
+        EXPECT_TRUE(WaitUntil([&] { return m_nFramesOfPart[part] >= frames; }));
+    }
+
     void Run(const std::stop_token& stop) {
         const zel::COsThreadComScope apartment(zel::ThreadPriorityMode::kNormal, false, 0);
         auto due = Clock::now();
@@ -95,6 +127,7 @@ private:
     }
 
     Board m_Board{k1080p50};
+    zel::ObjectPtr<CCaptionSink> m_pSink;
     CLSID m_Manager{};
     std::atomic<Part> m_nPart = kWarmingUp;
     std::array<std::atomic<int>, kParts> m_nFramesOfPart{};
@@ -145,22 +178,51 @@ const CChildRole kNameHoarder("name-hoarder", [](CChannel& parent, const Argumen
 });
 
 TEST(SerialNameVolume, NamesThatAClientLeftBehindDoNotSlowTheFrame) {
-    const int64_t names = TrialCount(60'000);
     TimedBoard board;
-    board.Start();
-    {
-        CChildProcess hoarder(kNameHoarder,
-                              {Encoded(board.Manager()), std::to_string(names), std::to_string(TrialSeed())});
-        ASSERT_EQ(hoarder.Channel().Receive(), "done");
-        EXPECT_EQ(hoarder.Wait(), 0U);
-    }
-    ASSERT_TRUE(WaitUntil([&] { return board.ClientCount() == 0; }));
-    board.BeginPart(kAfterwards);
-    board.WaitForFrames(kAfterwards, kIdleFrames);
-    const std::vector<std::vector<double>> times = board.Stop();
-
+    const auto times = board.Withstand(kNameHoarder, {std::to_string(TrialCount(60'000)), std::to_string(TrialSeed())});
     Report("While the names came", times[kWhileAttacked]);
     Report("Afterwards", times[kAfterwards]);
+    EXPECT_LE(WorstInARow(times[kWhileAttacked]), kFrameLimitMs);
+    EXPECT_LE(WorstInARow(times[kAfterwards]), kFrameLimitMs);
+}
+
+// A title with a caption for every shot, whose name is millions of characters long and changes now and then.
+const CChildRole kLongNamer("long-namer", [](CChannel& parent, const Arguments& arguments) {
+    constexpr size_t kNameLength = 20'000'000;
+    constexpr int kRenames = 5;
+    // More than pass while the captions are queued and the name changes.
+    constexpr LONG kCaptionedShots = 150;
+    const Client client(Decoded(arguments[0]));
+    Dice dice(static_cast<uint32_t>(std::stoul(arguments[1])));
+    const Region title = client.AddRegion(kTitlePlace, 1);
+    title.Show(Picture::Solid(kTitlePlace.Width(), kTitlePlace.Height(), kRed));
+    // Without a name it could not queue custom data.
+    title.Name(L"Title");
+    const auto captions = title.As<IZelTitleRegionCustomData2>();
+    std::wstring name(kNameLength, L'A');
+    for (int rename = 0; rename < kRenames; ++rename) {
+        for (LONG shot = title.NextShot(), end = shot + kCaptionedShots; shot < end; ++shot) {
+            ASSERT_OK(captions->AddCustomDataBSTR(0, 0, shot, Bstr(L"Caption")));
+        }
+        for (int change = 0; change < 8; ++change) {
+            name[dice.Below(kNameLength)] = static_cast<wchar_t>(L'A' + dice.Below(26));
+        }
+        name.back() = static_cast<wchar_t>(L'0' + rename);
+        ASSERT_OK(title.As<IZelTitleRegionName>()->SetTitleRegionName(Bstr(name)));
+        Sleep(300);
+    }
+    parent.Send("done");
+});
+
+TEST(SerialNameVolume, ALongNameCostsTheFrameNothingWhenItChangesOrComesWithCaptions) {
+    TimedBoard board;
+    const auto times = board.Withstand(kLongNamer, {std::to_string(TrialSeed())});
+    Report("While the name changed", times[kWhileAttacked]);
+    Report("Afterwards", times[kAfterwards]);
+    std::cout << board.Sink().captions << " captions" << std::endl;
+    EXPECT_EQ(board.Sink().longestName, 20'000'000U);
+    // Each change holds up one frame.
+    EXPECT_LE(Worst(times[kWhileAttacked]), kFramePeriodMs);
     EXPECT_LE(WorstInARow(times[kWhileAttacked]), kFrameLimitMs);
     EXPECT_LE(WorstInARow(times[kAfterwards]), kFrameLimitMs);
 }

@@ -195,8 +195,9 @@ TEST_F(Capture, IsRefusedForWhatCannotBeCaptured) {
     EXPECT_OK(Attach(L"Cam", recorder.Get()));
 }
 
-TEST_F(Capture, ThatHasNoMemoryForItsReportStillLetsTheFrameOut) {
-    // Too long for the system's store of freed strings, so that every copy of it has to be allocated.
+// The report is told the name that the region keeps, and the frame copies no name.
+TEST_F(Capture, NeedsNoMemoryToReportTheNameOfItsSource) {
+    // Too long for the system's store of freed strings, so that every copy of it would have to be allocated.
     const std::wstring name(40000, L'n');
     const Region region = AddNamed(name, kPlace, 1, kRed);
     ASSERT_OK(Attach(name, recorder.Get()));
@@ -204,9 +205,9 @@ TEST_F(Capture, ThatHasNoMemoryForItsReportStillLetsTheFrameOut) {
         const CImportRedirect shortage(L"oleaut32.dll", "CoTaskMemAlloc", NoMemory);
         EXPECT_EQ(board.Render().At(8, 4), kRed);
     }
-    EXPECT_EQ(recorder->TakeCalls(), (Texts{L"shot 0 of 7680 bytes, wide 0", L"picture"}));
-    board.Render();
-    EXPECT_EQ(recorder->calls.size(), 3U);
+    const Texts calls = recorder->TakeCalls();
+    ASSERT_EQ(calls.size(), 3U);
+    EXPECT_EQ(calls[2], name + L" at quality 0, 0 behind, 25 fps");
 }
 
 }  // namespace

@@ -32,6 +32,30 @@ TEST_F(Naming, GroupsRegionsByTheTextUpToTheFirstMark) {
     EXPECT_EQ(NameList(), (Texts{L"Cam#", L"A#", L"#", L"RAux"}));
 }
 
+TEST_F(Naming, KeepsEveryCharacterOfANameButGoesByItsTextBeforeAnyZero) {
+    const Region region = client.CreateRegion();
+    BSTR unnamed = nullptr;
+    ASSERT_OK(region.As<IZelTitleRegionName>()->GetTitleRegionName(&unnamed));
+    EXPECT_NE(unnamed, nullptr);
+    EXPECT_EQ(Taken(unnamed), L"");
+
+    const std::wstring whole(L"Cam#1\0tail", 10);
+    zel::ZelComBSTR withZero;
+    *withZero.Put() = zel::SysAllocStringLenDyn(whole.data(), static_cast<UINT>(whole.size()));
+    ASSERT_OK(region.As<IZelTitleRegionName>()->SetTitleRegionName(withZero.Get()));
+    EXPECT_EQ(NameOf(region), whole);
+    EXPECT_EQ(NameList(), Texts{L"Cam#"});
+    // The same text is the same name, so nothing changes.
+    region.Name(L"Cam#1");
+    EXPECT_EQ(NameOf(region), whole);
+
+    ASSERT_OK(region.As<IZelTitleRegionName>()->SetTitleRegionName(nullptr));
+    BSTR none = unnamed;
+    ASSERT_OK(region.As<IZelTitleRegionName>()->GetTitleRegionName(&none));
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(NameList(), Texts{});
+}
+
 TEST_F(Naming, ARegionWithTheSameNameAgainKeepsItsPlaceAndItsOwnValues) {
     ASSERT_OK(names->SetAlfa(Bstr(L"Cam"), 10));
     const Region region = AddNamed(L"Cam", kPlace, 1);

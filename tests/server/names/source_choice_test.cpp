@@ -130,6 +130,27 @@ TEST_F(SourceChoice, GoesByQualityThenStandInThenStabilityThenName) {
     }
 }
 
+TEST_F(SourceChoice, GoesByNameAsTheRegionsOfAKeyComeAndGo) {
+    const Region b = AddNamed(L"Cam#b", kLeft, 1);
+    const Region c = AddNamed(L"Cam#c", {16, 0, 32, 16}, 2);
+    const Region a = AddNamed(L"Cam#a", kRight, 3);
+    const auto sourceDepth = [&] {
+        board.Render();
+        return StatsOf(L"Cam#").z;
+    };
+    EXPECT_EQ(sourceDepth(), 3);
+    a.Name(L"Other");
+    EXPECT_EQ(sourceDepth(), 1);
+    b.Name(L"Cam#d");
+    EXPECT_EQ(sourceDepth(), 2);
+    // The key alone is smaller than every name that goes on from it.
+    a.Name(L"Cam#");
+    EXPECT_EQ(sourceDepth(), 3);
+    c.Name(L"");
+    a.Name(L"Cam#e");
+    EXPECT_EQ(sourceDepth(), 1);
+}
+
 TEST_F(SourceChoice, StaysWithThePreviousSourceAmongEquals) {
     const Region earlier = AddNamed(L"Cam#", kLeft, 1);
     const Region later = AddNamed(L"Cam#", kRight, 2);

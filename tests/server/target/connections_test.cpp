@@ -75,6 +75,22 @@ TEST(Connections, AreCountedUntilTheirClientsGo) {
     EXPECT_EQ(board.ClientCount(), 1);
 }
 
+// The owner is told the name after the region has taken it, and is told that a refused name leaves none.
+TEST(Connections, AnOwnerBearsTheNameThatItsRegionIsBoundTo) {
+    Board board;
+    const Client client(board);
+    const Region first = client.CreateRegion();
+    const Region second = client.CreateRegion();
+    first.Name(L"logo");
+    second.Name(L"clock");
+    EXPECT_EQ(OwnerNames(board), (std::vector<std::wstring>{L"logo", L"clock", L""}));
+    EXPECT_RESULT(first.As<IZelTitleRegionName>()->SetTitleRegionName(Bstr(L"RAux logo")), E_OUTOFMEMORY);
+    EXPECT_EQ(OwnerNames(board), (std::vector<std::wstring>{L"", L"clock", L""}));
+    first.Name(L"ticker");
+    second.Name(L"");
+    EXPECT_EQ(OwnerNames(board), (std::vector<std::wstring>{L"ticker", L"", L""}));
+}
+
 TEST(Connections, CleanUpTakesEveryRegionOfAnOwnerAndNoOther) {
     Board board;
     const BareRegion leaving(board, kSquare, 2);
