@@ -201,9 +201,7 @@ CNamedRegionSavedState* CNameRegistry::Find(const CName& name, const CNameCompar
 
 // The record keeps the name's key name, whose text is the key.
 CNamedRegionSavedState* CNameRegistry::FindOrCreate(const CName& name, const CNameComparisons& comparisons) {
-    // Whoever asks for a record may change what it shows.
     if (CNamedRegionSavedState* known = Find(name, comparisons)) {
-        Wake(*known);
         return known;
     }
     RecordPtr record;
@@ -212,15 +210,13 @@ CNamedRegionSavedState* CNameRegistry::FindOrCreate(const CName& name, const CNa
                                                           m_Regions);
         m_NamedRegions.push_back(record);
         zel::ScopeExit undo([&] { m_NamedRegions.pop_back(); });
-        const auto entry = m_NamedRegionsByKey.emplace(name.KeyHash(), record);
-        zel::ScopeExit undoKey([&] { m_NamedRegionsByKey.erase(entry); });
-        Wake(*record);
-        undoKey.Dismiss();
+        m_NamedRegionsByKey.emplace(name.KeyHash(), record);
         undo.Dismiss();
         ++m_nRecordsMade;
 
         if (const auto pending = m_PendingCaptureCallbacks.find(record->Key());
             pending != m_PendingCaptureCallbacks.end()) {
+            Wake(*record);
             record->AttachCaptureCallback(m_PendingCaptureCallbacks.extract(pending).mapped().Get());
         }
         return S_OK;
@@ -256,13 +252,13 @@ HRESULT CNameRegistry::Join(CRegion& region, const CNameLookup& name) {
     if (first != nullptr && first->Role().m_bBackground != region.Role().m_bBackground) {
         return E_ACCESSDENIED;
     }
+    Wake(*record);
     record->AddRegion(region, name);
     return S_OK;
 }
 
 void CNameRegistry::Wake(CNamedRegionSavedState& record) {
     m_Awake.try_emplace(record.Order(), record.shared_from_this());
-    record.MarkChanged();
 }
 
 // Those that are due join the shot's walk, which starts them in order of creation, as it would if they had not slept.

@@ -81,7 +81,7 @@ private:
     bool IsTakenByBoard(const CNameLookup& name) const;
     void Leave(CRegion& region) const;
     HRESULT Join(CRegion& region, const CNameLookup& name);
-    // Has the next shot visit the record, which may have changed. It throws std::bad_alloc.
+    // Has the shots visit the record, before it takes a region or a capture callback. It throws std::bad_alloc.
     void Wake(CNamedRegionSavedState& record);
     void WakeKeepAliveStarts();
     // 0 for none. It throws std::bad_alloc only for a shot that is not 0.
@@ -93,8 +93,8 @@ private:
     // By the hashes of their keys.
     std::unordered_multimap<size_t, RecordPtr> m_NamedRegionsByKey;
     std::map<std::wstring, zel::ZelComPtr<IUnknown>, std::less<>> m_PendingCaptureCallbacks;
-    // What the next shot visits, by order of creation: every record that needs the frame, and those that may have
-    // ceased to since their last visit.
+    // What a shot visits, by order of creation: every record that needs the frame, and those that ceased to since the
+    // last shot.
     std::map<uint64_t, RecordPtr> m_Awake;
     // The records whose keep-alive waits for a global shot, by that shot and their order, so that they may sleep.
     std::map<std::pair<int64_t, uint64_t>, RecordPtr> m_KeepAliveStarts;

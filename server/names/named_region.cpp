@@ -25,7 +25,7 @@ CNamedRegionSavedState::CNamedRegionSavedState(NamePtr keyName, uint64_t order, 
       m_Key(m_pKeyName->Text()),
       m_nOrder(order),
       m_nShotsChosen(shotsChosen),
-      m_nDelayCountedAt(shotsChosen),
+      m_nSnapshotAt(shotsChosen),
       m_bSharedKey(m_Key.ends_with(kSourceMark)),
       m_Saved(m_Regions, target.clock, target.format) {
     for (CNamedRegionStats& stats : m_Snapshot.m_Stats) {
@@ -74,7 +74,6 @@ void CNamedRegionSavedState::RemoveRegion(CRegion& region) {
     naming.m_pCaptureCallback.Release();
     region.Owner()->SetName(nullptr);
     std::erase_if(m_Regions, [&](const auto& listed) { return listed.get() == &region; });
-    m_bChanged = true;
 }
 
 // The names are compared when a region joins, and not at every shot.
@@ -90,6 +89,11 @@ void CNamedRegionSavedState::RankByName(CRegion& joining, const CNameComparisons
         rank += order > 0 ? 1 : 0;
         other->Naming().m_nNameRank += order < 0 ? 1 : 0;
     }
+}
+
+CSavedValues& CNamedRegionSavedState::Saved() {
+    CatchUp();
+    return m_Saved;
 }
 
 CRegion* CNamedRegionSavedState::SourceRegion() const {
@@ -137,7 +141,8 @@ SignalReport CNamedRegionSavedState::GetSignalState() const {
         return {source->Naming().m_pName, source->Signal().Quality(),
                 source->NoWaitShot() ? 0 : source->Shown().PictureAge()};
     }
-    return {nullptr, m_Snapshot.m_nSignalQuality, m_Snapshot.m_bSourceNoWait ? 0 : DataDelay()};
+    const SourceSnapshot snapshot = Snapshot();
+    return {nullptr, snapshot.m_nSignalQuality, snapshot.m_bSourceNoWait ? 0 : snapshot.m_nDataDelay};
 }
 
 HRESULT CNamedRegionSavedState::SetSecondaryVolume(double volume) {

@@ -20,8 +20,7 @@ struct KeepAliveState {
     std::vector<OwnerPtr> m_KeepAliveOwners;
 };
 
-// What a name's source looked like at the last shot that had one. A record that the frame does not visit has no source,
-// and counts the shots that it slept through in its data delay when that is read.
+// What a name's source looked like at the last shot that had one.
 struct SourceSnapshot {
     std::array<CNamedRegionStats, kSoundIndexCount> m_Stats{};
     std::array<LONG, kSoundIndexCount> m_nSoundInput{kAllChannelsInput, kAllChannelsInput};
@@ -51,11 +50,9 @@ public:
     // The name whose text is the key.
     const NamePtr& KeyName() const { return m_pKeyName; }
     uint64_t Order() const { return m_nOrder; }
-    // Whether the next shot must visit it. Without regions, a capture callback or a change since its last visit, every
-    // shot would leave it as it is.
-    bool NeedsFrame() const { return !m_Regions.empty() || IsCaptured() || m_bChanged; }
-    // Something that it shows without a source may have changed.
-    void MarkChanged() { m_bChanged = true; }
+    // Whether a shot must visit it. A record without regions and capture callback has no source, and what every shot
+    // would make of it is worked out when it is read or changed.
+    bool NeedsFrame() const { return !m_Regions.empty() || IsCaptured(); }
 
     // Membership and requests, in named_region.cpp.
     // Notes what a region that joins by this name will compare.
@@ -71,9 +68,11 @@ public:
     // Whether the name lists also show the name of its secondary sound.
     bool IsListed() const;
 
-    CSavedValues& Saved() { return m_Saved; }
+    // For a change: what the shots until now have shown of the values comes first.
+    CSavedValues& Saved();
     KeepAliveState& KeepAlive() { return m_KeepAlive; }
-    const SourceSnapshot& Snapshot() const { return m_Snapshot; }
+    // As the record shows it at the current shot.
+    SourceSnapshot Snapshot() const;
     HRESULT SetLayout(const Rect& rect, LONG z);
     HRESULT AddKeepAliveOwner(const OwnerPtr& owner);
     SignalReport GetSignalState() const;
@@ -102,8 +101,10 @@ private:
     void RankByName(CRegion& joining, const CNameComparisons& comparisons);
     void UpdateFromRegion(CRegion& source);
     void UpdateWithoutSource();
+    void ShowWithoutSource(SourceSnapshot& snapshot, uint64_t shots) const;
+    // Brings m_Snapshot up to the current shot.
+    void CatchUp();
     void CapturePicture(CRegion* source);
-    uint64_t DataDelay() const;
 
     const RegionSurroundings& m_Target;
     CRegionList& m_AllRegions;
@@ -111,8 +112,7 @@ private:
     const std::wstring_view m_Key;
     const uint64_t m_nOrder;
     const uint64_t& m_nShotsChosen;
-    uint64_t m_nDelayCountedAt;  // The value of m_nShotsChosen up to which the data delay has been counted.
-    bool m_bChanged = true;
+    uint64_t m_nSnapshotAt;  // The value of m_nShotsChosen up to which m_Snapshot is up to date.
     bool m_bSharedKey;
     CSavedValues::Regions m_Regions;
     CSavedValues m_Saved;

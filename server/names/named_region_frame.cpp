@@ -1,5 +1,7 @@
 // A name's steps of a frame: the choice of its source, and what its capture callback is told of that source.
 
+#include <algorithm>
+
 #include "framework/result.h"
 #include "server/names/named_region.h"
 #include "server/names/source_choice.h"
@@ -41,6 +43,7 @@ HRESULT CNamedRegionSavedState::AttachCaptureCallback(IUnknown* callback) {
         return E_ACCESSDENIED;
     }
     ZEL_RETURN_IF_NOT_OK(zel::Query(callback, m_pCaptureCallback));
+    CatchUp();
 
     m_Snapshot.m_nOptions = AsPersistent(m_Snapshot.m_nOptions | RegionRole().m_nOptions);
     const Size device = m_Target.format.DeviceSize();
@@ -66,10 +69,9 @@ void CNamedRegionSavedState::BeginShot(bool isLastOfFrame, LONG soundBytes) {
 }
 
 void CNamedRegionSavedState::SelectSourceRegion() {
-    // The shots that it slept through had no source.
-    m_Snapshot.m_nDataDelay = DataDelay();
-    m_nDelayCountedAt = m_nShotsChosen + 1;
-    m_bChanged = false;
+    CatchUp();
+    // This shot is counted once it is over.
+    m_nSnapshotAt = m_nShotsChosen + 1;
 
     const std::shared_ptr<CRegion> source = ChooseSource(m_Regions, m_bSharedKey);
     for (const auto& region : m_Regions) {
@@ -102,7 +104,8 @@ void CNamedRegionSavedState::ReportCaptureRegion() {
         }
     }
     m_pCaptureCallback->SetSignalState(captured ? captured->TextString() : m_pKeyName->Get(),
-                                       m_Snapshot.m_nSignalQuality, DataDelay(), m_Target.format.FrameRate());
+                                       m_Snapshot.m_nSignalQuality, m_Snapshot.m_nDataDelay,
+                                       m_Target.format.FrameRate());
 }
 
 void CNamedRegionSavedState::HoldOnly(const CRegion* held) {
@@ -131,16 +134,31 @@ void CNamedRegionSavedState::UpdateFromRegion(CRegion& source) {
 }
 
 void CNamedRegionSavedState::UpdateWithoutSource() {
-    for (int k = 0; k < kSoundIndexCount; ++k) {
-        m_Saved.ShowInStats(k, m_Snapshot.m_Stats[k]);
-    }
-    ++m_Snapshot.m_nDataDelay;
-    m_Snapshot.m_nSignalQuality = ZelTitleRegionSignalState_Unknown;
+    ShowWithoutSource(m_Snapshot, 1);
 }
 
-// During a shot's choice, the records that have been visited are one shot ahead of the count.
-uint64_t CNamedRegionSavedState::DataDelay() const {
-    return m_Snapshot.m_nDataDelay + (m_nShotsChosen > m_nDelayCountedAt ? m_nShotsChosen - m_nDelayCountedAt : 0);
+// As every one of these shots would leave it. Shown again, the saved values change nothing.
+void CNamedRegionSavedState::ShowWithoutSource(SourceSnapshot& snapshot, uint64_t shots) const {
+    for (int k = 0; k < kSoundIndexCount; ++k) {
+        m_Saved.ShowInStats(k, snapshot.m_Stats[k]);
+    }
+    snapshot.m_nDataDelay += shots;
+    snapshot.m_nSignalQuality = ZelTitleRegionSignalState_Unknown;
+}
+
+// The shots that no visit has counted had no source: the record had no region then. While a shot chooses the sources,
+// the records that it has visited are one shot ahead of the count.
+SourceSnapshot CNamedRegionSavedState::Snapshot() const {
+    SourceSnapshot snapshot = m_Snapshot;
+    if (m_nShotsChosen > m_nSnapshotAt) {
+        ShowWithoutSource(snapshot, m_nShotsChosen - m_nSnapshotAt);
+    }
+    return snapshot;
+}
+
+void CNamedRegionSavedState::CatchUp() {
+    m_Snapshot = Snapshot();
+    m_nSnapshotAt = std::max(m_nSnapshotAt, m_nShotsChosen);
 }
 
 // The callback is not told a size, so it gets a picture of the region's whole rectangle or none.
