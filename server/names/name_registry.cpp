@@ -120,36 +120,54 @@ HRESULT CNameRegistry::SetCaptureCallback(const CNameLookup& name, IUnknown* cal
     return S_OK;
 }
 
-void CNameRegistry::DeleteNamedContext(std::wstring_view text, bool exact, Registrations& removed,
+void CNameRegistry::AddRegistration(CNamedRegionSavedState& record, Registrations::value_type registration) {
+    m_WithOwners.try_emplace(record.Order(), record.shared_from_this());
+    record.AddRegistration(std::move(registration));
+}
+
+HRESULT CNameRegistry::AddKeepAliveOwner(CNamedRegionSavedState& record, const OwnerPtr& owner) {
+    m_WithOwners.try_emplace(record.Order(), record.shared_from_this());
+    return record.AddKeepAliveOwner(owner);
+}
+
+void CNameRegistry::ReleaseOwnerResources(const OwnerTest& hasGone, Registrations& removed) {
+    WalkInOrder(m_WithOwners, [&](CNamedRegionSavedState& record) { record.ReleaseOwnerResources(hasGone, removed); });
+    std::erase_if(m_WithOwners, [](const auto& entry) { return !entry.second->HasOwners(); });
+}
+
+void CNameRegistry::DeleteNamedContext(const CNameLookup& text, bool exact, Registrations& removed,
                                        std::vector<RecordPtr>& deleted) {
-    // They are all found before any is deleted, since finding them takes memory.
-    for (const RecordPtr& record : m_NamedRegions) {
-        const bool matches = exact ? record->Key() == text : record->Key().starts_with(text);
-        if (matches && !record->IsInUse()) {
-            deleted.push_back(record);
+    // A key ends at its first mark, so no other text can be one.
+    const std::wstring_view prefix = text.name->Text();
+    if (exact && text.name->Key() == prefix) {
+        if (CNamedRegionSavedState* record = FindNamedRegion(text); record != nullptr && !record->IsInUse()) {
+            deleted.push_back(record->shared_from_this());
+        }
+    } else if (!exact) {
+        for (const RecordPtr& record : m_NamedRegions) {
+            if (record->Key().starts_with(prefix) && !record->IsInUse()) {
+                deleted.push_back(record);
+            }
         }
     }
+    // All are found before any is forgotten, since finding them takes memory.
     for (const RecordPtr& record : deleted) {
-        record->ReleaseRegistrations(removed);
-        SetKeepAliveStart(*record, 0);
-        if (m_pKeptAlive == record.get()) {
-            m_pKeptAlive = nullptr;
-        }
-        m_Awake.erase(record->Order());
-        const auto [first, last] = m_NamedRegionsByKey.equal_range(record->KeyName()->KeyHash());
-        m_NamedRegionsByKey.erase(std::find_if(first, last, [&](const auto& entry) { return entry.second == record; }));
+        Forget(record, removed);
     }
-    auto next = deleted.begin();
-    std::erase_if(m_NamedRegions, [&](const RecordPtr& record) {
-        const bool isDeleted = next != deleted.end() && *next == record;
-        next += isDeleted ? 1 : 0;
-        return isDeleted;
-    });
+    if (!deleted.empty()) {
+        auto next = deleted.begin();
+        std::erase_if(m_NamedRegions, [&](const RecordPtr& record) {
+            const bool isDeleted = next != deleted.end() && *next == record;
+            next += isDeleted ? 1 : 0;
+            return isDeleted;
+        });
+    }
 }
 
 void CNameRegistry::Clear() {
     m_pKeptAlive = nullptr;
     m_KeepAliveStarts.clear();
+    m_WithOwners.clear();
     m_Awake.clear();
     m_NamedRegionsByKey.clear();
     m_NamedRegions.clear();
@@ -228,6 +246,18 @@ bool CNameRegistry::IsTakenByBoard(const CNameLookup& name) const {
     const CNamedRegionSavedState* record = FindNamedRegion(name);
     const CRegion* namesake = record != nullptr ? record->FindRegionOfName(name) : nullptr;
     return namesake != nullptr && namesake->Role().IsBoardSupplied();
+}
+
+void CNameRegistry::Forget(const RecordPtr& record, Registrations& removed) {
+    record->ReleaseRegistrations(removed);
+    SetKeepAliveStart(*record, 0);
+    if (m_pKeptAlive == record.get()) {
+        m_pKeptAlive = nullptr;
+    }
+    m_Awake.erase(record->Order());
+    m_WithOwners.erase(record->Order());
+    const auto [first, last] = m_NamedRegionsByKey.equal_range(record->KeyName()->KeyHash());
+    m_NamedRegionsByKey.erase(std::find_if(first, last, [&](const auto& entry) { return entry.second == record; }));
 }
 
 void CNameRegistry::Leave(CRegion& region) const {

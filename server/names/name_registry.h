@@ -1,10 +1,10 @@
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "server/names/named_region.h"
@@ -31,10 +31,10 @@ public:
     CNamedRegionSavedState* RecordOf(const CRegion& region) const { return region.Naming().m_pRecord; }
     CRegion* FindSourceOfName(const CNameLookup& name) const;
 
-    // In order of creation.
+    // The records that hold owners, of registrations or of keep-alive, in order of creation.
     template <class Step>
-    void ForEach(Step step) const {
-        WalkForward(m_NamedRegions, step);
+    void ForEachWithOwners(Step step) const {
+        WalkInOrder(m_WithOwners, step);
     }
 
     // The records that have regions or a capture callback, in order of creation.
@@ -60,9 +60,13 @@ public:
     // A positive shot is a global one at which keep-alive is to begin; a negative one counts shots from now.
     HRESULT KeepPictureAlive(CNamedRegionSavedState& record, bool keep, int64_t atShot);
     HRESULT SetCaptureCallback(const CNameLookup& name, IUnknown* callback);
-    // Deletes the matching records that nothing uses. The caller destroys `removed` and the records without the
-    // target's lock: freeing a long key takes long.
-    void DeleteNamedContext(std::wstring_view text, bool exact, Registrations& removed,
+    void AddRegistration(CNamedRegionSavedState& record, Registrations::value_type registration);
+    HRESULT AddKeepAliveOwner(CNamedRegionSavedState& record, const OwnerPtr& owner);
+    // Moves the registrations of owners that have gone to `removed`, for the caller to destroy without the lock.
+    void ReleaseOwnerResources(const OwnerTest& hasGone, Registrations& removed);
+    // Deletes the records that nothing uses whose keys are the text, or begin with it. The caller destroys `removed`
+    // and the records without the target's lock: freeing a long key takes long.
+    void DeleteNamedContext(const CNameLookup& text, bool exact, Registrations& removed,
                             std::vector<std::shared_ptr<CNamedRegionSavedState>>& deleted);
     void Clear();
 
@@ -79,6 +83,7 @@ private:
     CNamedRegionSavedState* Find(const CName& name, const CNameComparisons& comparisons) const;
     CNamedRegionSavedState* FindOrCreate(const CName& name, const CNameComparisons& comparisons);
     bool IsTakenByBoard(const CNameLookup& name) const;
+    void Forget(const RecordPtr& record, Registrations& removed);
     void Leave(CRegion& region) const;
     HRESULT Join(CRegion& region, const CNameLookup& name);
     // Has the shots visit the record, before it takes a region or a capture callback. It throws std::bad_alloc.
@@ -89,13 +94,14 @@ private:
 
     const RegionSurroundings& m_Target;
     CRegionList& m_Regions;
-    std::vector<RecordPtr> m_NamedRegions;
-    // By the hashes of their keys.
-    std::unordered_multimap<size_t, RecordPtr> m_NamedRegionsByKey;
+    // In order of creation, and by the hashes of their keys. Neither has to move all records as it grows.
+    std::deque<RecordPtr> m_NamedRegions;
+    std::multimap<size_t, RecordPtr> m_NamedRegionsByKey;
     std::map<std::wstring, zel::ZelComPtr<IUnknown>, std::less<>> m_PendingCaptureCallbacks;
     // What a shot visits, by order of creation: every record that needs the frame, and those that ceased to since the
     // last shot.
     std::map<uint64_t, RecordPtr> m_Awake;
+    std::map<uint64_t, RecordPtr> m_WithOwners;
     // The records whose keep-alive waits for a global shot, by that shot and their order, so that they may sleep.
     std::map<std::pair<int64_t, uint64_t>, RecordPtr> m_KeepAliveStarts;
     CNamedRegionSavedState* m_pKeptAlive = nullptr;  // The one record whose keep-alive is in force, if any.

@@ -65,6 +65,7 @@ public:
     CRegion* SourceRegion() const;
     CRegion* FindRegionOfName(const CNameLookup& fullName) const;
     bool IsInUse() const { return !m_Regions.empty() || IsCaptured(); }
+    bool HasOwners() const { return !m_Registrations.empty() || !m_KeepAlive.m_KeepAliveOwners.empty(); }
     // Whether the name lists also show the name of its secondary sound.
     bool IsListed() const;
 

@@ -125,7 +125,7 @@ STDMETHODIMP CNamedRegionRequests::CreateRegionCallback(BSTR Name, CNamedRegionC
         ZEL_RETURN_IF_NOT_OK(registration->KeepNotificationCallback(pRegionNotificationCallbackUnk));
         return ByName(TextOf(Name), [&](const CNameLookup& name) {
             return WithRecord(name, [&](Record& record) {
-                record.AddRegistration(registration);
+                m_Names.AddRegistration(record, registration);
                 return S_OK;
             });
         });
@@ -176,8 +176,8 @@ STDMETHODIMP CNamedRegionRequests::SetLayout(BSTR Name, LONG x0, LONG y0, LONG x
 STDMETHODIMP CNamedRegionRequests::DeleteNamedContext(BSTR Name, signed char ExactCompare) {
     Registrations removed;
     std::vector<std::shared_ptr<Record>> deleted;
-    return zel::Locked(m_Lock, [&] {
-        m_Names.DeleteNamedContext(TextOf(Name), ExactCompare != 0, removed, deleted);
+    return ByName(TextOf(Name), [&](const CNameLookup& text) {
+        m_Names.DeleteNamedContext(text, ExactCompare != 0, removed, deleted);
         return S_OK;
     });
 }
@@ -192,7 +192,7 @@ STDMETHODIMP CNamedRegionRequests::KeepPictureAlive(BSTR Name, signed char KeepA
 STDMETHODIMP CNamedRegionRequests::KeepPictureAlive3(BSTR Name, IUnknown* pUnkResourceHolder) {
     return m_Connections.InsideOperation(pUnkResourceHolder, L"KeepPictureAlive3", [&](const OwnerPtr& owner) {
         return ByName(TextOf(Name), [&](const CNameLookup& name) {
-            return WithRecord(name, [&](Record& record) { return record.AddKeepAliveOwner(owner); });
+            return WithRecord(name, [&](Record& record) { return m_Names.AddKeepAliveOwner(record, owner); });
         });
     });
 }

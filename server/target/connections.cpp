@@ -74,7 +74,7 @@ void CConnections::CleanUp(const OwnerTest& hasGone) {
         }
     });
     std::erase_if(m_ConnectedOwners, hasGone);
-    m_Names.ForEach([&](CNamedRegionSavedState& record) { record.ReleaseOwnerResources(hasGone, removed); });
+    m_Names.ReleaseOwnerResources(hasGone, removed);
 }
 
 // Each as often as it is recorded.
@@ -83,7 +83,7 @@ std::vector<OwnerPtr> CConnections::RecordedOwners() const {
     const std::lock_guard lock(m_Lock);
     m_Regions.ForEach([&](const CRegion& region) { owners.push_back(region.Owner()); });
     owners.insert(owners.end(), m_ConnectedOwners.rbegin(), m_ConnectedOwners.rend());
-    m_Names.ForEach([&](CNamedRegionSavedState& record) {
+    m_Names.ForEachWithOwners([&](CNamedRegionSavedState& record) {
         const Registrations& registrations = record.CallbackRegistrations();
         for (auto registration = registrations.rbegin(); registration != registrations.rend(); ++registration) {
             owners.push_back((*registration)->Owner);
