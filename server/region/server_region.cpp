@@ -10,7 +10,10 @@ CZelTitleServerRegion::CZelTitleServerRegion(const CRegionAccess& access, const 
       m_Names(names) {}
 
 void CZelTitleServerRegion::FinalRelease() {
+    // A long name takes long to free, so it is freed after the lock.
+    NamePtr name;
     m_Access.UnderTargetLock([&](CRegion& region) {
+        name = region.Naming().m_pName;
         if (region.Naming().m_bHeldByName) {
             region.Abandon();
         } else {
@@ -68,7 +71,10 @@ STDMETHODIMP CZelTitleServerRegion::KeepPictureAlive(signed char KeepAlive, LONG
 }
 
 STDMETHODIMP CZelTitleServerRegion::ResetRegion() {
+    // The name is freed after the lock.
+    NamePtr name;
     return m_Access.UnderTargetLock([&](CRegion& region) {
+        name = region.Naming().m_pName;
         if (!region.Naming().m_bHeldByName) {
             m_Names.Unname(region);
             region.ResetRegion();
@@ -161,7 +167,7 @@ HRESULT CZelTitleServerRegion::Rename(BSTR text, Naming naming) {
         name.name = CName::CopyOf(text);
         return S_OK;
     }));
-    // Freeing a long name takes long too, so the former one is kept until the lock has been released.
+    // The former name too is freed after the lock.
     NamePtr former;
     ZEL_RETURN_IF_NOT_OK(m_Access.UnderTargetLock([&](const CRegion& region) {
         former = region.Naming().m_pName;
