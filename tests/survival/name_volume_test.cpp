@@ -186,31 +186,33 @@ TEST(SerialNameVolume, NamesThatAClientLeftBehindDoNotSlowTheFrame) {
     EXPECT_LE(WorstInARow(times[kAfterwards]), kFrameLimitMs);
 }
 
-// A title with a caption for every shot, whose name is millions of characters long and changes now and then.
+// A title with a caption for every shot it can, whose name is millions of characters long and changes now and then.
 const CChildRole kLongNamer("long-namer", [](CChannel& parent, const Arguments& arguments) {
     constexpr size_t kNameLength = 20'000'000;
     constexpr int kRenames = 5;
-    // More than pass while the captions are queued and the name changes.
-    constexpr LONG kCaptionedShots = 150;
+    constexpr auto kCaptioning = std::chrono::seconds(1);
     const Client client(Decoded(arguments[0]));
     Dice dice(static_cast<uint32_t>(std::stoul(arguments[1])));
     const Region title = client.AddRegion(kTitlePlace, 1);
     title.Show(Picture::Solid(kTitlePlace.Width(), kTitlePlace.Height(), kRed));
     // Without a name it could not queue custom data.
     title.Name(L"Title");
-    const auto captions = title.As<IZelTitleRegionCustomData2>();
+    const auto caption = [&] {
+        for (const Clock::time_point end = Clock::now() + kCaptioning; Clock::now() < end;) {
+            ASSERT_OK(title.As<IZelTitleRegionCustomData2>()->AddCustomDataBSTR(0, 0, title.NextShot() + 1,
+                                                                                Bstr(L"Caption")));
+        }
+    };
     std::wstring name(kNameLength, L'A');
     for (int rename = 0; rename < kRenames; ++rename) {
-        for (LONG shot = title.NextShot(), end = shot + kCaptionedShots; shot < end; ++shot) {
-            ASSERT_OK(captions->AddCustomDataBSTR(0, 0, shot, Bstr(L"Caption")));
-        }
+        caption();
         for (int change = 0; change < 8; ++change) {
             name[dice.Below(kNameLength)] = static_cast<wchar_t>(L'A' + dice.Below(26));
         }
         name.back() = static_cast<wchar_t>(L'0' + rename);
         ASSERT_OK(title.As<IZelTitleRegionName>()->SetTitleRegionName(Bstr(name)));
-        Sleep(300);
     }
+    caption();
     parent.Send("done");
 });
 
