@@ -71,6 +71,9 @@ public:
     void Clear();
 
     void ChooseSources(bool isLastShotOfFrame, LONG soundBytes);
+    // Shots that a frame passes over choose no source. A record works out when it is next read what they made of it,
+    // as it does for the shots that it was not visited in.
+    void SkipShots(LONG shots) { m_nShotsChosen += shots; }
     void ReportCaptureRegions() const;
 
 private:

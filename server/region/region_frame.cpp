@@ -93,6 +93,8 @@ void CRegion::SkipShots(LONG shots, int64_t soundFrames) {
     if (m_Placement.IsPlaying()) {
         WithSound([&](CRegionSound& sound) { sound.SkipSound(soundFrames); });
     }
+    const int64_t lastLocalShot = m_Placement.LocalShot() + (m_Placement.IsRunning() ? shots - 1 : 0);
+    m_Signal.Skip(m_Shown, lastLocalShot, m_Target.format.Params().m_FrameRate, shots);
     m_Placement.AdvanceLocalShot(shots);
 }
 

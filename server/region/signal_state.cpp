@@ -1,5 +1,7 @@
 #include "server/region/signal_state.h"
 
+#include <algorithm>
+
 namespace zeltv {
 namespace {
 
@@ -18,10 +20,16 @@ void CSignalState::Step(const CShownPicture& shown, int64_t localShot, int64_t g
     if (m_nSignalQualityUntil < globalShot) {
         m_nSignalQuality = ZelTitleRegionSignalState_Unknown;
     }
-    if (!shown.Picture() || localShot - shown.ShownShot() > static_cast<int64_t>(frameRate * kOldestPictureSeconds)) {
+    Skip(shown, localShot, frameRate, 1);
+}
+
+// A picture only grows older, so if it is a dropout at any of these steps, it is one at the last.
+void CSignalState::Skip(const CShownPicture& shown, int64_t lastLocalShot, double frameRate, LONG shots) {
+    if (!shown.Picture() ||
+        lastLocalShot - shown.ShownShot() > static_cast<int64_t>(frameRate * kOldestPictureSeconds)) {
         m_nStableCountdown = static_cast<int64_t>(frameRate * kSettlingSeconds);
-    } else if (!shown.LateField() && m_nStableCountdown > 0) {
-        --m_nStableCountdown;
+    } else if (!shown.LateField()) {
+        m_nStableCountdown = std::max<int64_t>(m_nStableCountdown - shots, 0);
     }
     m_bPictureStable = m_nStableCountdown == 0;
 }

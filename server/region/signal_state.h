@@ -13,6 +13,8 @@ public:
     // The quality falls back to unknown after that global shot.
     void SetSignalState(CZelTitleRegionSignalQuality quality, int64_t untilShot);
     void Step(const CShownPicture& shown, int64_t localShot, int64_t globalShot, double frameRate);
+    // As that many steps would leave it, the last of them at this local shot, while the picture stays the same.
+    void Skip(const CShownPicture& shown, int64_t lastLocalShot, double frameRate, LONG shots);
 
     CZelTitleRegionSignalQuality Quality() const { return m_nSignalQuality; }
     int64_t QualityUntil() const { return m_nSignalQualityUntil; }

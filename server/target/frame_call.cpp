@@ -131,6 +131,7 @@ void CZelTitleServerTarget::SkipShots(LONG shots) {
     }
     const int64_t soundFrames = soundBlocks.FramesOfShots(clock.GlobalShot(), shots);
     regions.ForEach([&](CRegion& region) { region.SkipShots(shots, soundFrames); });
+    names.SkipShots(shots);
     clock.FinishShots(shots);
 }
 

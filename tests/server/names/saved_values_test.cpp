@@ -148,6 +148,10 @@ TEST_F(ValuesByName, OfANameWithoutRegionsShowInItsStatisticsFromTheNextFrameOn)
     EXPECT_EQ(StatsOf(L"Idle").SoundVolume, 1.0);
     EXPECT_EQ(StatsOf(L"Idle").GlobalShot, 2);
     EXPECT_EQ(SignalOf(L"Idle"), (SignalState{L"", kUnknown, 32}));
+
+    // A frame that catches up on many shots counts them all.
+    board.Render(25);
+    EXPECT_EQ(SignalOf(L"Idle"), (SignalState{L"", kUnknown, 32 + 25}));
 }
 
 TEST_F(ValuesByName, ALayoutMovesTheNewestRegionOnlyAndIsNotKept) {

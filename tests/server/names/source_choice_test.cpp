@@ -77,6 +77,29 @@ TEST_F(FailOver, LeavesAPictureFrozenForFiveSecondsAndReturnsAfterFifteenSteadyO
     EXPECT_TRUE(StaysOnAir(first, 3));
 }
 
+// A board that has fallen behind works off many shots in one frame, and each of them counts as one steady shot. More
+// than a frame's sound would not fit, so these shots are silent, and the source is told by name.
+TEST_F(FailOver, CountsTheSteadyShotsOfAFrameThatCatchesUp) {
+    EXPECT_TRUE(StaysOnAir(first, 1));
+    first.frozen = true;
+    EXPECT_TRUE(StaysOnAir(first, 5 * 25));
+    EXPECT_TRUE(StaysOnAir(spare, 10));
+
+    first.frozen = false;
+    constexpr int kCaughtUp = 30;
+    EXPECT_TRUE(StaysOnAir(spare, 15 * 25 - 1 - kCaughtUp));
+    for (int shot = 0; shot < kCaughtUp; ++shot) {
+        first.region.Show(first.picture);
+        spare.region.Show(spare.picture);
+    }
+    board.Render(kCaughtUp);
+    EXPECT_EQ(SignalOf(L"Cam#").source, L"Cam#2");
+    first.region.Show(first.picture);
+    spare.region.Show(spare.picture);
+    board.Render();
+    EXPECT_EQ(SignalOf(L"Cam#").source, L"Cam#1");
+}
+
 TEST_F(FailOver, TakesEffectInTheFirstFrameAfterTheSourceLeaves) {
     EXPECT_TRUE(StaysOnAir(first, 2));
     first.region.Name(L"Other");
