@@ -83,4 +83,10 @@ HRESULT Query(const Source& source, ZelComPtr<T>& out) {
     return source ? source->QueryInterface(__uuidof(T), out.PutVoid()) : E_POINTER;
 }
 
+// Whether calls to the object leave the caller's apartment, and so perhaps its process. COM's proxy manager answers
+// IClientSecurity for every proxy, and no object of the caller's own apartment does.
+inline bool IsProxy(IUnknown* object) {
+    return ZelComPtr<IClientSecurity>::QueryFrom(object) != nullptr;
+}
+
 }  // namespace zel

@@ -251,6 +251,10 @@ STDMETHODIMP CNamedRegionRequests::SetCaptureCallback(BSTR Name, IUnknown* pCall
     if (pCallback == nullptr) {
         return E_POINTER;
     }
+    // Every frame calls it under the target's lock, and hands it addresses of this process.
+    if (zel::IsProxy(pCallback)) {
+        return E_NOTIMPL;
+    }
     return ByName(TextOf(Name), [&](const CNameLookup& name) { return m_Names.SetCaptureCallback(name, pCallback); });
 }
 
