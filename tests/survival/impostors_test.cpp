@@ -1,10 +1,14 @@
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
+#include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/process_use.h"
 #include "tests/support/results.h"
 #include "tests/support/scene.h"
 #include "tests/survival/trial.h"
@@ -100,6 +104,95 @@ TEST(Impostors, ACaptureCallbackOfAnotherProcessIsRefusedAndNeverCalled) {
         EXPECT_LT(slowest, std::chrono::milliseconds(kStallMs / 2)) << "A frame waited for another process";
         EXPECT_TRUE(Matches(board.Render(), board.Blank().With(Picture::Solid(32, 16, kRed), kPlace.x0, kPlace.y0)));
     }
+}
+
+constexpr LONGLONG kLargestQueue = LONGLONG{1} << 31U;
+
+CProcessIdentity IdentityOf(HANDLE process) {
+    FILETIME start{};
+    FILETIME end{};
+    FILETIME kernel{};
+    FILETIME user{};
+    Require(GetProcessTimes(process, &start, &end, &kernel, &user) ? S_OK : E_FAIL, "GetProcessTimes");
+    return {GetProcessId(process), std::bit_cast<LONGLONG>(start)};
+}
+
+Arguments ArgumentsOf(const CProcessIdentity& process, LONGLONG queueBytes) {
+    return {std::to_string(process.Id), std::to_string(process.StartTime), std::to_string(queueBytes)};
+}
+
+// Asks the board for queues and blocks in another process's name, as many as it grants, and tells what it answered.
+const CChildRole kForger("forger", [](CChannel& parent, const Arguments& arguments) {
+    const zel::ZelComPtr<IUnknown> target = parent.ReceiveObject();
+    const CProcessIdentity named{static_cast<ULONG>(std::stoul(arguments[0])), std::stoll(arguments[1])};
+    const LONGLONG bytes = std::stoll(arguments[2]);
+    std::string answers;
+    const auto note = [&](HRESULT result) {
+        answers += ResultText(result) + " ";
+        return result;
+    };
+    CFifoTicket ticket{.Writer = named, .Reader = {}, .Id = {}};
+    for (int queue = 0; queue < 8 && note(As<IZelRAMServerFifoMgr2>(target)->CreateFifo(1, bytes, &ticket)) == S_OK;
+         ++queue) {
+    }
+    note(As<IZelRAMServerFifoMgr3>(target)->CreateFifoEx(1, bytes, &ticket, 0));
+    note(As<IZelRAMServerFifoMgr>(target)->CreateFifo(1, static_cast<LONG>(bytes / 2), &ticket));
+    CTitleFifoId id{.Low = GetCurrentProcessId(), .High = 1};
+    CProcessIdentity client = named;
+    note(As<IZelServerSharedRAMMgr>(target)->CreateSharedRAM(&id, 60, &client));
+    ++id.High;
+    note(As<IZelServerSharedRAMMgr>(target)->CreateSharedRAMEx(&id, 60, &client, 0));
+    parent.Send(answers);
+    parent.WaitUntilClosed();
+});
+
+const CChildRole kBystander("bystander",
+                            [](CChannel& parent, const Arguments& /*arguments*/) { parent.WaitUntilClosed(); });
+
+// Connects as an application does and asks for the largest queue there is.
+const CChildRole kHonestClient("honest-client", [](CChannel& parent, const Arguments& arguments) {
+    CLSID manager{};
+    std::memcpy(&manager, arguments[0].data(), sizeof manager);
+    const Client client(manager);
+    zel::ZelComPtr<IUnknown> region;
+    LONGLONG granted = 0;
+    const HRESULT result =
+        client.As<IZelTitleSurface2>()->CreateTitleRectRegion(nullptr, kLargestQueue, 1 << 20, &granted, region.Put());
+    parent.Send(ResultText(result) + " " + std::to_string(granted));
+    parent.WaitUntilClosed();
+});
+
+TEST(Impostors, QueuesAndBlocksAskedForInTheNameOfAnotherProcessAreRefused) {
+    Dice dice(TrialSeed());
+    Board board;
+    const CLSID manager = board.Publish();
+    CChildProcess bystander(kBystander);
+    const zel::UniqueHandle bystanderProcess(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, bystander.Id()));
+    const struct {
+        const char* named;
+        CProcessIdentity process;
+    } forgeries[] = {
+        {"the board", IdentityOf(GetCurrentProcess())},
+        {"a bystander", IdentityOf(bystanderProcess.get())},
+    };
+    const uint64_t mapped = MappedBytes();
+    for (const auto& forgery : forgeries) {
+        SCOPED_TRACE(std::string("In the name of ") + forgery.named);
+        const LONGLONG bytes = kLargestQueue - LONGLONG{dice.Below(16)} * (1 << 20);
+        CChildProcess forger(kForger, ArgumentsOf(forgery.process, bytes));
+        forger.Channel().SendObject(board.Target());
+        const std::string refused = ResultText(E_ACCESSDENIED) + " ";
+        std::string expected;
+        for (int call = 0; call < 5; ++call) {
+            expected += refused;
+        }
+        EXPECT_EQ(forger.Channel().Receive(), expected);
+        forger.Kill();
+    }
+    EXPECT_LE(MappedBytes(), mapped) << "The board mapped what it was asked for in another's name";
+
+    CChildProcess honest(kHonestClient, {std::string(reinterpret_cast<const char*>(&manager), sizeof manager)});
+    EXPECT_EQ(honest.Channel().Receive(), ResultText(S_OK) + " " + std::to_string(kLargestQueue));
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ TEST(ToolkitAcrossProcesses, ManagersServeEveryApartmentAndAWriterOutlivesItsBoa
     // Only the board may read, and the method after the one that says so still arrives.
     const zel::ZelComPtr<IZelRAMServerFifoMgr3> manager(target);
     zel::ZelComPtr<IUnknown> reader;
-    CFifoTicket ticket{};
+    CFifoTicket ticket{.Writer = {GetCurrentProcessId(), 0}, .Reader = {}, .Id = {}};
     EXPECT_RESULT(manager->OpenServerFifo(&id, reader.Put()), E_NOTIMPL);
     EXPECT_RESULT(manager->CreateFifoEx(1, -1, &ticket, 0), E_INVALIDARG);
 
