@@ -1,9 +1,38 @@
 #include "framework/com_object.h"
 
+#include <limits>
+
 #include "framework/module_cache.h"
 #include "framework/ready_mutex.h"
 
 namespace zel {
+namespace {
+
+// A count far from 0, which references taken and dropped in a destructor never bring back to 0.
+constexpr LONG kDestroying = std::numeric_limits<LONG>::min() / 2;
+
+// The identity of an object and nothing else, for the one call that it lives on the caller's stack. CoDisconnectObject
+// leaves the work to an object's IMarshal, and the free-threaded marshaler's disconnects nothing under Wine; shown
+// this, it finds the object's stubs by its identity itself.
+class CIdentityOnly final : public IUnknown {
+public:
+    explicit CIdentityOnly(IUnknown& object) : m_Object(object) {}
+
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+        if (ppv == nullptr) {
+            return E_POINTER;
+        }
+        *ppv = nullptr;
+        return riid == IID_IUnknown ? m_Object.QueryInterface(riid, ppv) : E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 1; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+
+private:
+    IUnknown& m_Object;
+};
+
+}  // namespace
 
 ZelUnknown::ZelUnknown() {
     MakeReady<std::recursive_mutex>(*this);
@@ -27,10 +56,27 @@ ULONG ZelUnknown::ReleaseAndDestroyAtZero() {
     if (count != 0) {
         return std::max<LONG>(count, 1);
     }
-    // References taken and dropped during destruction must not reach 0 again.
-    ++m_nRefCount;
+    // References taken and dropped during destruction must not reach 0 again, and TryReference takes none.
+    m_nRefCount = kDestroying;
     delete this;
     return 0;
+}
+
+ZelComPtr<IUnknown> ZelUnknown::TryReference() {
+    LONG count = m_nRefCount;
+    do {
+        if (count <= 0) {
+            return nullptr;
+        }
+    } while (!m_nRefCount.compare_exchange_weak(count, count + 1));
+    ZelComPtr<IUnknown> reference;
+    *reference.Put() = &m_PrimaryUnknown;
+    return reference;
+}
+
+void ZelUnknown::DisconnectStubs() const {
+    CIdentityOnly identity(*m_pControllingUnknown);
+    CoDisconnectObject(&identity, 0);
 }
 
 HRESULT ZelUnknown::AggregateFreeThreadedMarshaler() {

@@ -48,6 +48,13 @@ public:
     // The outer object when there is one. It is never counted: an inner object does not keep its outer one alive.
     IUnknown* GetControllingUnknown() const { return m_pControllingUnknown; }
 
+    // A reference for one that holds none, such as the keeper of a pointer that the object clears as it goes: empty
+    // once the object has begun to go. For an object that is not aggregated.
+    ZelComPtr<IUnknown> TryReference();
+    // Cuts off the clients in other processes: their stubs let go of the object, and their calls fail from then on. A
+    // client that has died would otherwise hold it for good, since nothing here tells COM of its death.
+    void DisconnectStubs() const;
+
 protected:
     ZelUnknown();
 

@@ -34,13 +34,19 @@ void CRegion::Disconnect() {
     m_Shown.FreeBuffers();
     m_pLayer->picture = {};
 
-    // The COM object may live on for long, since a dead client never releases it. It keeps nothing large.
+    // The COM object may live on in a client that still holds it. It keeps nothing large.
     m_Queue.Close();
     m_Publisher.Close();
     m_CustomData.Reset();
     m_Sound.Reset();
     m_pOwner.Release();
     m_pTarget.Release();
+
+    // A client that was killed holds the object through its stub for good, and with it what is left of the region.
+    if (const auto object = m_pObject != nullptr ? m_pObject->TryReference() : nullptr) {
+        m_pObject->DisconnectStubs();
+    }
+    m_pObject = nullptr;
 }
 
 zel::ZelComPtr<IUnknown> CRegion::PinTarget() const {
@@ -52,6 +58,16 @@ void CRegion::Abandon() {
     const std::lock_guard lock(m_Lock);
     m_bAbandoned = true;
     m_pTarget.Release();
+}
+
+void CRegion::AttachObject(zel::ZelUnknown& object) {
+    const std::lock_guard lock(m_Lock);
+    m_pObject = &object;
+}
+
+void CRegion::DetachObject() {
+    const std::lock_guard lock(m_Lock);
+    m_pObject = nullptr;
 }
 
 bool CRegion::IsDueForCleanUp(const OwnerTest& hasGone) const {

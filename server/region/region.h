@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 
+#include "framework/com_object.h"
 #include "framework/ready_mutex.h"
 #include "server/composition/composition_plan.h"
 #include "server/custom_data/custom_data_queues.h"
@@ -54,6 +55,10 @@ public:
     zel::ZelComPtr<IUnknown> PinTarget() const;
     // Its COM object has gone while its name holds it. From now on the target alone keeps it, and not the reverse.
     void Abandon();
+    // The COM object through which its client reaches it. The region does not keep it alive: the object lets go of it
+    // as it goes, and the region cuts off its stubs when it is disconnected.
+    void AttachObject(zel::ZelUnknown& object);
+    void DetachObject();
     bool IsDueForCleanUp(const OwnerTest& hasGone) const;
 
     // Requests, in region.cpp.
@@ -144,6 +149,7 @@ private:
     mutable zel::ReadyMutex<std::recursive_mutex> m_Lock;
     std::atomic<bool> m_bConnected = false;
     bool m_bAbandoned = false;
+    zel::ZelUnknown* m_pObject = nullptr;
     zel::ZelComPtr<IUnknown> m_pTarget;
     OwnerPtr m_pOwner;
 

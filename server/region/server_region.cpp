@@ -7,9 +7,12 @@ CZelTitleServerRegion::CZelTitleServerRegion(const CRegionAccess& access, const 
     : CRegionSoundRequests(access, target.soundFormat),
       CRegionCustomDataRequests(access, target.customDataTypes),
       m_Access(access),
-      m_Names(names) {}
+      m_Names(names) {
+    m_Access.Region().AttachObject(*this);
+}
 
 void CZelTitleServerRegion::FinalRelease() {
+    m_Access.Region().DetachObject();
     // A long name takes long to free, so it is freed after the lock.
     NamePtr name;
     m_Access.UnderTargetLock([&](CRegion& region) {

@@ -2,10 +2,12 @@
 
 #include <malloc.h>
 
+#include <string>
 #include <thread>
 
 #include "framework/com_module.h"
 #include "framework/git_wrapper.h"
+#include "tests/support/child_process.h"
 #include "tests/support/results.h"
 
 namespace zel {
@@ -17,6 +19,7 @@ struct ProbeLife {
     HRESULT construction = S_OK;
     bool throws = false;
     int finalReleases = 0;
+    bool referencedWhileGoing = false;
 } life;
 
 // Takes and drops a reference to itself at both ends of its life, as a real class may.
@@ -32,6 +35,7 @@ public:
     void FinalRelease() {
         const ZelComPtr<IPersist> self(this);
         ++life.finalReleases;
+        life.referencedWhileGoing = static_cast<bool>(TryReference());
     }
 
     STDMETHODIMP GetClassID(CLSID* clsid) override { return Answer(clsid, kClassRecord->clsid); }
@@ -97,6 +101,45 @@ TEST_F(ComObject, ComesBackWithoutAReferenceWhenCreatedInside) {
     EXPECT_EQ(life.finalReleases, 0);
     EXPECT_EQ(probe->Release(), 0U);
     EXPECT_EQ(life.finalReleases, 1);
+}
+
+TEST_F(ComObject, GivesAReferenceToOneThatHoldsNoneOnlyWhileItLives) {
+    ZelComObject<CProbe>* probe = nullptr;
+    ASSERT_OK(ZelComObject<CProbe>::CreateInstance(&probe));
+    EXPECT_FALSE(probe->TryReference());
+    probe->AddRef();
+    ZelComPtr<IUnknown> reference = probe->TryReference();
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(reference, ZelComPtr<IUnknown>(static_cast<IPersist*>(probe)));
+    probe->Release();
+    EXPECT_EQ(life.finalReleases, 0);
+    reference.Release();
+    EXPECT_EQ(life.finalReleases, 1);
+    EXPECT_FALSE(life.referencedWhileGoing);
+}
+
+// Holds a proxy to the test's object, and calls it whenever it is told to.
+const zeltest::CChildRole kCaller("caller", [](zeltest::CChannel& parent, const zeltest::Arguments& /*arguments*/) {
+    const ZelComPtr<IPersist> object(parent.ReceiveObject());
+    for (std::string order = parent.Receive(); !order.empty(); order = parent.Receive()) {
+        CLSID clsid{};
+        parent.Send(std::to_string(object->GetClassID(&clsid)));
+    }
+});
+
+TEST_F(ComObject, IsLetGoByTheStubsOfAnotherProcessWhenItDisconnectsThem) {
+    ObjectPtr<CProbe> probe;
+    ASSERT_OK(CreateObject(probe));
+    zeltest::CChildProcess caller(kCaller);
+    caller.Channel().SendObject(probe->GetControllingUnknown());
+    caller.Channel().Send("call");
+    EXPECT_EQ(caller.Channel().Receive(), "0");
+
+    probe->DisconnectStubs();
+    probe.Release();
+    EXPECT_EQ(life.finalReleases, 1);
+    caller.Channel().Send("call");
+    EXPECT_NE(caller.Channel().Receive(), "0");
 }
 
 size_t LiveHeapBlocks() {

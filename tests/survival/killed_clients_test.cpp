@@ -14,6 +14,7 @@
 #include "tests/support/process_use.h"
 #include "tests/support/results.h"
 #include "tests/support/scene.h"
+#include "tests/survival/allocation_ledger.h"
 #include "tests/survival/trial.h"
 #include "tests/survival/witness.h"
 
@@ -113,15 +114,20 @@ bool StartAndKill(const CLSID& manager, const FrameLoop& loop, Dice& dice, std::
 }
 
 // How soon a region leaves the air is printed and not asserted, because that depends on the machine's load.
-TEST(KilledClients, LeaveTheAirAndFreeTheirQueuesWhileEveryFrameIsDelivered) {
-    const int64_t kills = TrialCount(4);
+TEST(KilledClients, LeaveTheAirAndNothingBehindWhileEveryFrameIsDelivered) {
+    // Lists keep the room of their busiest moment, and a name its record, which may come after the first player.
+    constexpr ledger::Holdings kSlack{24, 16'384};
+    const int64_t kills = TrialCount(8);
     Dice dice(TrialSeed());
+    ledger::Open();
     Board board;
     board.SetSound();
     board.AddCustomDataType(L"Captions", {L"Common"});
     const CLSID manager = board.Publish();
     const FrameLoop loop(board);
     const uint64_t mapped = MappedBytes();
+    const int handles = OpenHandles();
+    std::optional<ledger::Holdings> held;
 
     Clock::duration slowest{};
     int64_t refused = 0;
@@ -134,7 +140,14 @@ TEST(KilledClients, LeaveTheAirAndFreeTheirQueuesWhileEveryFrameIsDelivered) {
         slowest = std::max(slowest, Clock::now() - killed);
         ASSERT_TRUE(WaitUntil([&] { return board.ClientCount() == 1 && MappedBytes() <= mapped; }))
             << board.ClientCount() << " clients, " << MappedBytes() - mapped << " bytes still mapped";
+        held = held.value_or(ledger::Held());
     }
+    // Whatever a dead client left behind would hold blocks, such as a region that its stub kept.
+    ASSERT_TRUE(held);
+    const ledger::Holdings allowed{held->blocks + kSlack.blocks, held->bytes + kSlack.bytes};
+    EXPECT_TRUE(WaitUntil([&] { return !ledger::Held().Exceeds(allowed); }));
+    std::cout << "Blocks " << held->blocks << " -> " << ledger::Held().blocks << ", bytes " << held->bytes << " -> "
+              << ledger::Held().bytes << ", handles " << handles << " -> " << OpenHandles() << std::endl;
     std::cout << loop.Frames() << " frames; off the air after " << slowest / std::chrono::milliseconds(1)
               << " ms at most; " << refused << " players not connected" << std::endl;
     EXPECT_LE(refused, std::max<int64_t>(1, kills / 20));
