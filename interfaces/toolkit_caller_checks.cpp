@@ -28,7 +28,7 @@ bool IsCallersOwn(const CProcessIdentity* named) {
 #define ZEL_LIST(...) __VA_ARGS__
 
 // The proxy passes the call on as it is; the stub lets it reach the object only if the process named is the caller's.
-#define ZEL_CHECKED_WHEN_CROSSING(Interface, Method, named, parameters, arguments)                            \
+#define ZEL_CHECKED_WHEN_CROSSING(Interface, Method, named, parameters, arguments)                         \
     HRESULT CALLBACK Interface##_##Method##_Proxy parameters {                                             \
         return Interface##_Remote##Method##_Proxy arguments;                                               \
     }                                                                                                      \
@@ -37,19 +37,19 @@ bool IsCallersOwn(const CProcessIdentity* named) {
     }
 
 ZEL_CHECKED_WHEN_CROSSING(IZelRAMServerFifoMgr, CreateFifo, &pTicket->Writer,
-                       (IZelRAMServerFifoMgr * This, ULONG Kind, LONG Size, CFifoTicket* pTicket),
-                       (This, Kind, Size, pTicket))
+                          (IZelRAMServerFifoMgr * This, ULONG Kind, LONG Size, CFifoTicket* pTicket),
+                          (This, Kind, Size, pTicket))
 ZEL_CHECKED_WHEN_CROSSING(IZelRAMServerFifoMgr2, CreateFifo, &pTicket->Writer,
-                       (IZelRAMServerFifoMgr2 * This, ULONG Kind, LONGLONG Size, CFifoTicket* pTicket),
-                       (This, Kind, Size, pTicket))
+                          (IZelRAMServerFifoMgr2 * This, ULONG Kind, LONGLONG Size, CFifoTicket* pTicket),
+                          (This, Kind, Size, pTicket))
 ZEL_CHECKED_WHEN_CROSSING(IZelRAMServerFifoMgr3, CreateFifoEx, &pTicket->Writer,
-                       (IZelRAMServerFifoMgr3 * This, ULONG Kind, LONGLONG Size, CFifoTicket* pTicket,
-                        ULONG CreateParam),
-                       (This, Kind, Size, pTicket, CreateParam))
+                          (IZelRAMServerFifoMgr3 * This, ULONG Kind, LONGLONG Size, CFifoTicket* pTicket,
+                           ULONG CreateParam),
+                          (This, Kind, Size, pTicket, CreateParam))
 ZEL_CHECKED_WHEN_CROSSING(IZelServerSharedRAMMgr, CreateSharedRAM, pClient,
-                       (IZelServerSharedRAMMgr * This, CTitleFifoId* pId, ULONG Size, CProcessIdentity* pClient),
-                       (This, pId, Size, pClient))
+                          (IZelServerSharedRAMMgr * This, CTitleFifoId* pId, ULONG Size, CProcessIdentity* pClient),
+                          (This, pId, Size, pClient))
 ZEL_CHECKED_WHEN_CROSSING(IZelServerSharedRAMMgr, CreateSharedRAMEx, pClient,
-                       (IZelServerSharedRAMMgr * This, CTitleFifoId* pId, ULONG Size, CProcessIdentity* pClient,
-                        ULONG CreateParam),
-                       (This, pId, Size, pClient, CreateParam))
+                          (IZelServerSharedRAMMgr * This, CTitleFifoId* pId, ULONG Size, CProcessIdentity* pClient,
+                           ULONG CreateParam),
+                          (This, pId, Size, pClient, CreateParam))
