@@ -13,7 +13,7 @@ namespace zeltv {
 
 // The records of a target's names, and the rules by which regions take and leave them. Guarded by the target's lock.
 // A shot visits only the records that need it, so that the names that clients have used and left cost the frame
-// nothing; and no name is read or compared under the lock more than its hash and length tell.
+// nothing. Names are read and compared without the lock: under it, only their hashes and lengths are.
 class CNameRegistry {
 public:
     CNameRegistry(const RegionSurroundings& target, CRegionList& regions) : m_Target(target), m_Regions(regions) {}
@@ -89,7 +89,8 @@ private:
     void Forget(const RecordPtr& record, Registrations& removed);
     void Leave(CRegion& region) const;
     HRESULT Join(CRegion& region, const CNameLookup& name);
-    // Has the shots visit the record, before it takes a region or a capture callback. It throws std::bad_alloc.
+    // Has every shot visit the record, which is about to take a region or a capture callback. It throws
+    // std::bad_alloc.
     void Wake(CNamedRegionSavedState& record);
     void WakeKeepAliveStarts();
     // 0 for none. It throws std::bad_alloc only for a shot that is not 0.
@@ -104,6 +105,7 @@ private:
     // What a shot visits, by order of creation: every record that needs the frame, and those that ceased to since the
     // last shot.
     std::map<uint64_t, RecordPtr> m_Awake;
+    // Those that hold owners, for the clean-up.
     std::map<uint64_t, RecordPtr> m_WithOwners;
     // The records whose keep-alive waits for a global shot, by that shot and their order, so that they may sleep.
     std::map<std::pair<int64_t, uint64_t>, RecordPtr> m_KeepAliveStarts;
