@@ -9,18 +9,15 @@
 
 namespace {
 
-// As far as the stub can tell. The system names the calling process of a call from this machine; where it does not,
-// the call has at least come from another apartment than the object's, and so not from a process that the board
-// needs to trust with its own name. A null pointer is left to the object to refuse.
+// As far as the stub can tell. The system names the calling process of a call from another process of this machine.
+// Where it does not, as for a call from another apartment of the board's own process, the caller may well name the
+// board's process as its own, and what it names is taken as before. A null pointer is left to the object to refuse.
 bool IsCallersOwn(const CProcessIdentity* named) {
     unsigned long caller = 0;
-    if (named == nullptr) {
+    if (named == nullptr || I_RpcBindingInqLocalClientPID(nullptr, &caller) != RPC_S_OK) {
         return true;
     }
-    if (I_RpcBindingInqLocalClientPID(nullptr, &caller) == RPC_S_OK) {
-        return named->Id == caller;
-    }
-    return named->Id != GetCurrentProcessId();
+    return named->Id == caller;
 }
 
 }  // namespace
