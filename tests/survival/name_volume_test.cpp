@@ -191,6 +191,9 @@ const CChildRole kLongNamer("long-namer", [](CChannel& parent, const Arguments& 
     constexpr size_t kNameLength = 20'000'000;
     constexpr int kRenames = 5;
     constexpr auto kCaptioning = std::chrono::seconds(1);
+    // Data for a shot that has gone is dropped, and on a busy machine a call can take longer than a shot. After a
+    // rename, the region's next call also sends the long name to the board twice, to look for callbacks.
+    constexpr LONG kShotsAhead = 25;
     const Client client(Decoded(arguments[0]));
     Dice dice(static_cast<uint32_t>(std::stoul(arguments[1])));
     const Region title = client.AddRegion(kTitlePlace, 1);
@@ -199,7 +202,7 @@ const CChildRole kLongNamer("long-namer", [](CChannel& parent, const Arguments& 
     title.Name(L"Title");
     const auto caption = [&] {
         for (const Clock::time_point end = Clock::now() + kCaptioning; Clock::now() < end;) {
-            ASSERT_OK(title.As<IZelTitleRegionCustomData2>()->AddCustomDataBSTR(0, 0, title.NextShot() + 1,
+            ASSERT_OK(title.As<IZelTitleRegionCustomData2>()->AddCustomDataBSTR(0, 0, title.NextShot() + kShotsAhead,
                                                                                 Bstr(L"Caption")));
         }
     };
