@@ -80,6 +80,16 @@ int OsGetThreadPriority() {
     return GetThreadPriority(GetCurrentThread());
 }
 
+bool OsHasProcessEnded(uint32_t processId) {
+    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+    if (process == nullptr) {
+        return GetLastError() == ERROR_INVALID_PARAMETER;
+    }
+    const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended;
+}
+
 uint32_t OsGetTickCount() {
     return GetTickCount();
 }

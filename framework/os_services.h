@@ -52,6 +52,9 @@ GUID OsCreateGuid();
 
 int OsGetThreadPriority();
 
+// True when this machine has no running process of that identifier. A process that it may not see counts as running.
+bool OsHasProcessEnded(uint32_t processId);
+
 uint32_t OsGetTickCount();
 uint64_t OsGetTickCount64();
 uint64_t OsGetPerformanceCounterIn100ns();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/com_ptr.h"
+#include "framework/os_services.h"
 #include "interfaces/toolkit_interfaces.h"
 
 namespace zeltv {
@@ -17,5 +18,13 @@ struct OwnerTest {
                (owner->IsReleased() != 0 || (askedFor != nullptr && askedFor->IsSameOwner(owner.Get()) == S_OK));
     }
 };
+
+// True when the holder's process has ended here, so that nothing in it will ever release what it was handed. A holder
+// that was closed, or whose process lives or runs on another machine, does not count.
+inline bool HasOwnerProcessEnded(const OwnerPtr& owner) {
+    ULONG process = 0;
+    return owner && owner->IsReleased() != 0 && owner->GetOwnerInfo(nullptr, nullptr, &process, nullptr) == S_OK &&
+           zel::OsHasProcessEnded(process);
+}
 
 }  // namespace zeltv

@@ -39,11 +39,13 @@ void CRegion::Disconnect() {
     m_Publisher.Close();
     m_CustomData.Reset();
     m_Sound.Reset();
+    // A client that was killed holds the object through its stub for good, and with it what is left of the region. One
+    // that lives keeps its proxy, which answers E_ACCESSDENIED from now on, and releases it itself.
+    const bool ownerEnded = HasOwnerProcessEnded(m_pOwner);
     m_pOwner.Release();
     m_pTarget.Release();
 
-    // A client that was killed holds the object through its stub for good, and with it what is left of the region.
-    if (const auto object = m_pObject != nullptr ? m_pObject->TryReference() : nullptr) {
+    if (const auto object = ownerEnded && m_pObject != nullptr ? m_pObject->TryReference() : nullptr) {
         m_pObject->DisconnectStubs();
     }
     m_pObject = nullptr;

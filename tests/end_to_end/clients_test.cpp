@@ -119,6 +119,37 @@ TEST(Clients, RefuseAPictureFromAnotherProcessThatDoesNotSayHowLongItIs) {
     EXPECT_TRUE(Matches(board.Render().Crop({0, 0, 4, 4}), Picture::Solid(4, 4, kBlue)));
 }
 
+// A board that lends the parent a region of its own. When told, it closes the region's holder and cleans up, and
+// replies with the regions left.
+const CChildRole kRegionLender("region-lender", [](CChannel& parent, const Arguments& /*arguments*/) {
+    Board board;
+    const BareRegion region(board, {0, 0, 4, 4}, 1);
+    parent.SendObject(region.As<IUnknown>().Get());
+    parent.Receive();
+    Require(region.Holder()->Close(), "Close");
+    Require(board.As<IZelTitleServerTargetConnect>()->ReleaseLostOwners(), "ReleaseLostOwners");
+    parent.Send(std::to_string(board.RegionCount()));
+    parent.WaitUntilClosed();
+});
+
+// Only a region whose owner's process has ended is cut off from other processes.
+TEST(Clients, ThatStillHoldARegionWhoseOwnerHasGoneAreDeniedAsInTheBoardsProcess) {
+    CChildProcess board(kRegionLender);
+    const zel::ZelComPtr<IZelTitleServerRegion> region(board.Channel().ReceiveObject());
+    ASSERT_OK(region->SetActive(1, 1, 0));
+    board.Channel().Send("close");
+    ASSERT_EQ(board.Channel().Receive(), "0");
+
+    CRegionInfo info{};
+    LONG active = 0;
+    LONG running = 0;
+    EXPECT_RESULT(region->GetParameters(&info), E_ACCESSDENIED);
+    EXPECT_RESULT(region->SetActive(1, 1, 0), E_ACCESSDENIED);
+    EXPECT_RESULT(region->GetActive(&active, &running), E_ACCESSDENIED);
+    EXPECT_OK(As<IZelTitleServerRegionProperties>(region)->SetTitleRegionProperty(
+        ZelTitleRegionProperty_CustomDataSource, 1));
+}
+
 // Plays 48 bytes of sound from shot 10 on in a region named "Cam", and says so. Then it queues a shot for each message
 // and replies whether the callback component has been loaded, until it is told to play on.
 const CChildRole kCameraPlayer("camera-player", [](CChannel& parent, const Arguments& arguments) {
