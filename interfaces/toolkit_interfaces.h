@@ -64,5 +64,10 @@ inline constexpr zel::_CLINFO CLINFO_ZelResourcesOwnersInfoCollection{
     "ZelResourcesOwnersInfoCollection"};
 inline constexpr zel::_CLINFO CLINFO_ZelLockedMemory{
     {0x496D8587, 0x332C, 0x43A5, {0xA0, 0xFB, 0xC1, 0x0E, 0x82, 0x61, 0x9F, 0x32}}, kLibraryName, "ZelLockedMemory"};
+// Made by COM where a holder's image is unmarshalled; nothing else creates one.
+inline constexpr zel::_CLINFO CLINFO_ZelResourceHolderImage{
+    {0x4C2959DD, 0x7229, 0x455E, {0x80, 0xA9, 0x42, 0x88, 0x75, 0x15, 0x04, 0xD8}},
+    kLibraryName,
+    "ZelResourceHolderImage"};
 
 }  // namespace zeltk

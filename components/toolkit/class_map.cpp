@@ -7,6 +7,7 @@
 #include "components/toolkit/fifo/client_fifo_mgr.h"
 #include "components/toolkit/fifo/server_fifo_mgr.h"
 #include "components/toolkit/memory/locked_memory.h"
+#include "components/toolkit/owners/holder_image.h"
 #include "components/toolkit/owners/owners_info_collection.h"
 #include "components/toolkit/owners/resource_callbacks_mgr.h"
 #include "components/toolkit/owners/resource_holder.h"
@@ -23,6 +24,7 @@ constexpr std::array CLMAP{
     zel::kClassMapEntry<zeltk::CZelResourceCallbacksMgr>,
     zel::kClassMapEntry<zeltk::CZelResourcesOwnersInfoCollection>,
     zel::kClassMapEntry<zeltk::CZelLockedMemory>,
+    zel::kClassMapEntry<zeltk::CZelResourceHolderImage>,
 };
 
 }  // namespace

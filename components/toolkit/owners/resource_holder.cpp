@@ -16,7 +16,32 @@ zel::ZelComBSTR GetProgramFileName() {
     return zel::ZelComBSTR(path.substr(path.find_last_of(L"\\/") + 1));
 }
 
+// Only a process of this machine can read an image. A registration in a table is made for every kind of process.
+bool SendsImage(DWORD dwDestContext, DWORD mshlflags) {
+    return dwDestContext == MSHCTX_LOCAL && mshlflags == MSHLFLAGS_NORMAL;
+}
+
 }  // namespace
+
+void CZelResourceHolderLink::Detach() {
+    const std::lock_guard lock(*this);
+    m_pHolder = nullptr;
+}
+
+STDMETHODIMP CZelResourceHolderLink::Close() {
+    const std::lock_guard lock(*this);
+    return m_pHolder != nullptr ? m_pHolder->Close() : S_FALSE;
+}
+
+STDMETHODIMP CZelResourceHolderLink::Identify(GUID* pId, CProcessIdentity* pProcess, BSTR* pProgram) {
+    const std::lock_guard lock(*this);
+    return m_pHolder != nullptr ? m_pHolder->Identify(pId, pProcess, pProgram) : E_UNEXPECTED;
+}
+
+STDMETHODIMP CZelResourceHolderLink::KeepLease(IUnknown* pLease) {
+    const std::lock_guard lock(*this);
+    return m_pHolder != nullptr ? m_pHolder->KeepLease(pLease) : E_UNEXPECTED;
+}
 
 HRESULT CZelResourceHolder::FinalConstruct() {
     m_Id = zel::OsCreateGuid();
@@ -25,6 +50,8 @@ HRESULT CZelResourceHolder::FinalConstruct() {
 
 STDMETHODIMP CZelResourceHolder::Close() {
     std::list<CPeer> leases;
+    zel::ObjectPtr<CZelResourceHolderLink> link;
+    std::vector<BYTE> registration;
     {
         const std::lock_guard lock(*this);
         if (!IsOpen()) {
@@ -32,6 +59,12 @@ STDMETHODIMP CZelResourceHolder::Close() {
         }
         m_Segment.Header().client = ClientState::kClosed;
         leases.swap(m_Leases);
+        link = std::move(m_pLink);
+        registration.swap(m_LinkRegistration);
+    }
+    if (link) {
+        link->Detach();
+        RevokeLink(registration);
     }
     for (const CPeer& peer : leases) {
         if (zel::ZelComPtr<IZelResourceLease> lease; peer.Fetch(lease) == S_OK) {
@@ -65,6 +98,90 @@ STDMETHODIMP CZelResourceHolder::KeepLease(IUnknown* pLease) {
         m_Leases.splice(m_Leases.end(), added);
         return S_OK;
     });
+}
+
+}  // namespace zeltk
+
+namespace zeltk {
+
+STDMETHODIMP CZelResourceHolder::GetUnmarshalClass(REFIID riid, void* pv, DWORD dwDestContext, void* pvDestContext,
+                                                   DWORD mshlflags, CLSID* pCid) {
+    if (SendsImage(dwDestContext, mshlflags)) {
+        return zel::Answer(pCid, CLINFO_ZelResourceHolderImage.clsid);
+    }
+    zel::ZelComPtr<IMarshal> marshaler;
+    ZEL_RETURN_IF_NOT_OK(Marshaler(marshaler));
+    return marshaler->GetUnmarshalClass(riid, pv, dwDestContext, pvDestContext, mshlflags, pCid);
+}
+
+STDMETHODIMP CZelResourceHolder::GetMarshalSizeMax(REFIID riid, void* pv, DWORD dwDestContext, void* pvDestContext,
+                                                   DWORD mshlflags, DWORD* pSize) {
+    if (SendsImage(dwDestContext, mshlflags)) {
+        HolderImage image;
+        ZEL_RETURN_IF_NOT_OK(MakeImage(image));
+        return zel::Answer(pSize, image.Size());
+    }
+    zel::ZelComPtr<IMarshal> marshaler;
+    ZEL_RETURN_IF_NOT_OK(Marshaler(marshaler));
+    return marshaler->GetMarshalSizeMax(riid, pv, dwDestContext, pvDestContext, mshlflags, pSize);
+}
+
+STDMETHODIMP CZelResourceHolder::MarshalInterface(IStream* pStm, REFIID riid, void* pv, DWORD dwDestContext,
+                                                  void* pvDestContext, DWORD mshlflags) {
+    if (pStm == nullptr) {
+        return E_POINTER;
+    }
+    if (SendsImage(dwDestContext, mshlflags)) {
+        HolderImage image;
+        ZEL_RETURN_IF_NOT_OK(MakeImage(image));
+        return image.Write(*pStm);
+    }
+    zel::ZelComPtr<IMarshal> marshaler;
+    ZEL_RETURN_IF_NOT_OK(Marshaler(marshaler));
+    return marshaler->MarshalInterface(pStm, riid, pv, dwDestContext, pvDestContext, mshlflags);
+}
+
+STDMETHODIMP CZelResourceHolder::UnmarshalInterface(IStream* pStm, REFIID riid, void** ppv) {
+    zel::ZelComPtr<IMarshal> marshaler;
+    ZEL_RETURN_IF_NOT_OK(Marshaler(marshaler));
+    return marshaler->UnmarshalInterface(pStm, riid, ppv);
+}
+
+STDMETHODIMP CZelResourceHolder::ReleaseMarshalData(IStream* pStm) {
+    zel::ZelComPtr<IMarshal> marshaler;
+    ZEL_RETURN_IF_NOT_OK(Marshaler(marshaler));
+    return marshaler->ReleaseMarshalData(pStm);
+}
+
+STDMETHODIMP CZelResourceHolder::DisconnectObject(DWORD dwReserved) {
+    zel::ZelComPtr<IMarshal> marshaler;
+    ZEL_RETURN_IF_NOT_OK(Marshaler(marshaler));
+    return marshaler->DisconnectObject(dwReserved);
+}
+
+// A closed holder sends no link, and its image answers as the holder would.
+HRESULT CZelResourceHolder::MakeImage(HolderImage& image) {
+    return zel::Guarded([&] {
+        image.id = m_Id;
+        image.process = GetOwnProcessIdentity();
+        image.program = GetProgramFileName().View();
+        const std::lock_guard lock(*this);
+        if (!IsOpen()) {
+            return S_OK;
+        }
+        if (!m_pLink) {
+            zel::ObjectPtr<CZelResourceHolderLink> link;
+            ZEL_RETURN_IF_NOT_OK(zel::CreateObject(link, *this));
+            ZEL_RETURN_IF_NOT_OK(RegisterLink(*link->GetControllingUnknown(), m_LinkRegistration));
+            m_pLink = std::move(link);
+        }
+        image.link = m_LinkRegistration;
+        return S_OK;
+    });
+}
+
+HRESULT CZelResourceHolder::Marshaler(zel::ZelComPtr<IMarshal>& marshaler) const {
+    return QueryMarshaler(IID_IMarshal, marshaler.PutVoid()) ? S_OK : E_NOINTERFACE;
 }
 
 }  // namespace zeltk

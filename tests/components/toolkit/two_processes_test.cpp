@@ -1,4 +1,8 @@
+#include <array>
+#include <atomic>
 #include <future>
+#include <string>
+#include <string_view>
 
 #include "tests/components/toolkit/toolkit_scene.h"
 #include "tests/support/child_process.h"
@@ -57,6 +61,35 @@ const CChildRole kStuckBoard("stuck-board", [](CChannel& parent, const Arguments
     parent.Send("opened");
     parent.WaitUntilClosed();
 });
+
+// Lends the parent a resource holder, and closes it when told.
+const CChildRole kHolderLender("holder-lender", [](CChannel& parent, const Arguments&) {
+    const auto holder = Create<IZelResourceHolder>(zeltk::CLINFO_ZelResourceHolder.clsid);
+    parent.SendObject(holder.Get());
+    parent.Receive();
+    EXPECT_OK(holder->Close());
+    parent.Send("closed");
+    parent.WaitUntilClosed();
+});
+
+// A lease that notes its end.
+class CLeaseProbe : public zel::ZelComObjectRoot<CLeaseProbe, &zel::CLINFO_NULL>, public IZelResourceLease {
+public:
+    using Interfaces = zel::InterfaceList<IZelResourceLease>;
+
+    STDMETHODIMP End() override {
+        ended = true;
+        return S_OK;
+    }
+
+    std::atomic<bool> ended = false;
+};
+
+std::wstring OwnProgram() {
+    std::array<wchar_t, MAX_PATH> path{};
+    const std::wstring_view full(path.data(), GetModuleFileNameW(nullptr, path.data(), path.size()));
+    return std::wstring(full.substr(full.find_last_of(L"\\/") + 1));
+}
 
 // A target in this process, and an application with one region's worth of things in another.
 struct ApplicationScene {
@@ -143,6 +176,41 @@ TEST(ToolkitAcrossProcesses, WhatWasNeverOpenedGoesWithItsClient) {
             return blocks->OpenSharedRAM(&scene.id, block.Put()) == zel::kNotFound;
         }));
     }
+}
+
+// A holder that comes from another process says who it is with no call to that process, which may have died, and still
+// takes a lease.
+TEST(ToolkitAcrossProcesses, AHolderFromAnotherProcessSaysWhoItIsWithNoCallToIt) {
+    CChildProcess lender(kHolderLender);
+    const zel::ZelComPtr<IZelResourceHolderLink> link(lender.Channel().ReceiveObject());
+    ASSERT_TRUE(link);
+    GUID id{};
+    CProcessIdentity process{};
+    zel::ZelComBSTR program;
+    lender.Kill();
+    ASSERT_OK(link->Identify(&id, &process, program.Put()));
+    EXPECT_NE(id, GUID{});
+    EXPECT_EQ(process.Id, lender.Id());
+    EXPECT_EQ(program.View(), OwnProgram());
+}
+
+TEST(ToolkitAcrossProcesses, AHolderFromAnotherProcessEndsTheLeasesThatItWasGivenWhenItCloses) {
+    CChildProcess lender(kHolderLender);
+    const zel::ZelComPtr<IZelResourceHolderLink> link(lender.Channel().ReceiveObject());
+    ASSERT_TRUE(link);
+    zel::ObjectPtr<CLeaseProbe> lease;
+    ASSERT_OK(zel::CreateObject(lease));
+    ASSERT_OK(link->KeepLease(lease->GetControllingUnknown()));
+    EXPECT_FALSE(lease->ended);
+    lender.Channel().Send("close");
+    ASSERT_EQ(lender.Channel().Receive(), "closed");
+    EXPECT_TRUE(lease->ended);
+
+    GUID id{};
+    CProcessIdentity process{};
+    zel::ZelComBSTR program;
+    EXPECT_RESULT(link->Identify(&id, &process, program.Put()), E_UNEXPECTED);
+    EXPECT_RESULT(link->KeepLease(lease->GetControllingUnknown()), E_UNEXPECTED);
 }
 
 TEST(ToolkitAcrossProcesses, ManagersServeEveryApartmentAndAWriterOutlivesItsBoard) {
