@@ -58,8 +58,9 @@ Timing MeasureStill() {
     return scene.MeasureFrames();
 }
 
-// A client has filled its region's queue with shots that are all due at once, before every frame.
-Timing MeasureDuePile() {
+// A client has filled its region's queue with shots that are all due at once, before every frame. A late frame works
+// off more than one shot.
+Timing MeasureDuePile(LONG shotsPerFrame) {
     CFrameScene scene;
     const zeltest::Region region = scene.Client().AddRegion({0, 0, kTile.width, kTile.height}, 1);
     const auto fillQueue = [&] {
@@ -70,7 +71,12 @@ Timing MeasureDuePile() {
             Check(region->ConfirmShotSizeEx(0, 0, &info), "ConfirmShotSizeEx");
         }
     };
-    return scene.MeasureFrames(fillQueue);
+    return scene.MeasureFrames([&] {
+        fillQueue();
+        if (shotsPerFrame > 1) {
+            Check(scene.Board().Target()->AdvanceShots(shotsPerFrame - 1), "AdvanceShots");
+        }
+    });
 }
 
 template <int kRegions>
@@ -100,7 +106,8 @@ const CGroup kGroup({
     {"frame_1080p50_straight_alpha", [] { return MeasureFourLayers(k1080, true); }},
     {"frame_1080p50_lower_third", MeasureLowerThird},
     {"frame_1080p50_still", MeasureStill},
-    {"frame_1080p50_4096_due_shots", MeasureDuePile},
+    {"frame_1080p50_4096_due_shots", [] { return MeasureDuePile(1); }},
+    {"frame_1080p50_4096_due_shots_late", [] { return MeasureDuePile(10); }},
     {"growth_frame_001", MeasureAllNew<1>},
     {"growth_frame_008", MeasureAllNew<8>},
     {"growth_frame_064", MeasureAllNew<64>},

@@ -38,6 +38,7 @@ void CShotQueue::Close() {
     m_pShotFifo.Release();
     m_pShotFifoStat.Release();
     m_nOvertaken = 0;
+    m_nAhead = 0;
 }
 
 QueueFront CShotQueue::Front() const {
@@ -48,12 +49,13 @@ QueueFront CShotQueue::DropOvertaken(int64_t localShot) {
     const auto isDue = [&](const CTitleShotFifoEntry& entry) {
         return IsWellFormed(entry) && InfoOf(entry).ShotNumber <= localShot;
     };
-    Peeked peeked = Peek(m_nOvertaken + 2);
+    Peeked peeked = LookAhead();
     // Only a pile of due shots needs a look at all the rest.
     if (peeked.entries.size() == 2 && IsWellFormed(peeked.entries[0]) && isDue(peeked.entries[1])) {
         peeked = Peek(kMaxQueuedShots);
     }
     if (peeked.result != S_OK || peeked.entries.empty() || !IsWellFormed(peeked.entries[0])) {
+        m_nAhead = 0;
         return peeked.Front(0, false);
     }
     ULONG front = 0;
@@ -62,8 +64,10 @@ QueueFront CShotQueue::DropOvertaken(int64_t localShot) {
     }
     m_nOvertaken += front;
     if (front + 1 < peeked.entries.size() && !IsWellFormed(peeked.entries[front + 1])) {
+        m_nAhead = 0;
         return {{}, 2, false, front > 0};
     }
+    Remember(peeked.entries.subspan(front));
     return peeked.Front(front, front > 0);
 }
 
@@ -71,10 +75,13 @@ HRESULT CShotQueue::PopOvertaken() {
     if (m_nOvertaken == 0) {
         return S_OK;
     }
-    return m_pShotFifo->PopEntries(std::exchange(m_nOvertaken, 0));
+    const HRESULT result = m_pShotFifo->PopEntries(std::exchange(m_nOvertaken, 0));
+    m_nAhead = result == S_OK ? m_nAhead : 0;
+    return result;
 }
 
 HRESULT CShotQueue::Flush(int64_t untilShot, bool& popped) {
+    m_nAhead = 0;
     // Those that a frame has already passed over are gone for the region.
     ZEL_RETURN_IF_NOT_OK(PopOvertaken());
     const Peeked peeked = Peek(kMaxQueuedShots);
@@ -105,6 +112,18 @@ CShotQueue::Peeked CShotQueue::Peek(ULONG count) const {
     const ULONG end = std::min<ULONG>(copied, copy.size());
     const ULONG begin = std::min(m_nOvertaken, end);
     return {result, std::span(copy).subspan(begin, end - begin)};
+}
+
+// What the last step found serves while nothing can have changed it: a front and the entry after it, or the front alone
+// of a queue that has had nothing added since.
+CShotQueue::Peeked CShotQueue::LookAhead() const {
+    const bool known = m_nAhead == m_Ahead.size() || (m_nAhead == 1 && GetFifoStats().shots == m_nOvertaken + 1);
+    return known ? Peeked{S_OK, std::span(m_Ahead).first(m_nAhead)} : Peek(m_nOvertaken + 2);
+}
+
+void CShotQueue::Remember(std::span<const CTitleShotFifoEntry> ahead) {
+    m_nAhead = static_cast<ULONG>(std::min(ahead.size(), m_Ahead.size()));
+    std::copy_n(ahead.begin(), m_nAhead, m_Ahead.begin());
 }
 
 QueueFront CShotQueue::Peeked::Front(ULONG front, bool popped) const {

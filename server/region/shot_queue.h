@@ -38,7 +38,8 @@ struct QueueStats {
 using QueueCopy = std::array<CTitleShotFifoEntry, kMaxQueuedShots>;
 
 // The reading side of a region's shots in shared memory. Guarded by the target's lock. However many shots a client
-// piles up, a frame step looks at the queue at most twice, and a flush pops it at most twice.
+// piles up, a frame step looks at the queue at most twice, and a flush pops it at most twice. A step looks again only
+// when the entry after the front falls due, or when the front was the last and another may have come.
 //
 // Shots that a newer one has overtaken stay queued until the frame is out, or waits for a late client, and then leave
 // in one pop. A client waiting for room is so woken at most once a frame, and writes its next shot between frames, and
@@ -69,11 +70,17 @@ private:
     };
 
     Peeked Peek(ULONG count) const;
+    Peeked LookAhead() const;
+    void Remember(std::span<const CTitleShotFifoEntry> ahead);
 
     zel::ZelComPtr<IZelRAMServerFifo> m_pShotFifo;
     zel::ZelComPtr<IZelRAMServerFifoStat> m_pShotFifoStat;
     QueueCopy* m_pCopy = nullptr;
     ULONG m_nOvertaken = 0;  // The oldest entries, which are no longer shown.
+    // The front and the entry after it, as the last step found them. Only this reader pops, so they stay as they were,
+    // and a frame that works off several shots looks at a pile once.
+    std::array<CTitleShotFifoEntry, 2> m_Ahead{};
+    ULONG m_nAhead = 0;
 };
 
 }  // namespace zeltv
