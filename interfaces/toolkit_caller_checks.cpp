@@ -9,15 +9,19 @@
 
 namespace {
 
-// As far as the stub can tell. The system names the calling process of a call from another process of this machine.
-// Where it does not, as for a call from another apartment of the board's own process, the caller may well name the
-// board's process as its own, and what it names is taken as before. A null pointer is left to the object to refuse.
+// As far as the stub can tell. The system names the calling process of a call from another process of this machine, but
+// not of one that a single-threaded apartment serves, nor of one from another machine. Such a caller may then name any
+// process but the board's own, which would keep the memory for as long as the board runs. An application in the
+// board's process uses the target without a proxy. A null pointer is left to the object to refuse.
 bool IsCallersOwn(const CProcessIdentity* named) {
-    unsigned long caller = 0;
-    if (named == nullptr || I_RpcBindingInqLocalClientPID(nullptr, &caller) != RPC_S_OK) {
+    if (named == nullptr) {
         return true;
     }
-    return named->Id == caller;
+    unsigned long caller = 0;
+    if (I_RpcBindingInqLocalClientPID(nullptr, &caller) == RPC_S_OK) {
+        return named->Id == caller;
+    }
+    return named->Id != GetCurrentProcessId();
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <bit>
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/child_process.h"
@@ -193,6 +195,36 @@ TEST(Impostors, QueuesAndBlocksAskedForInTheNameOfAnotherProcessAreRefused) {
 
     CChildProcess honest(kHonestClient, {std::string(reinterpret_cast<const char*>(&manager), sizeof manager)});
     EXPECT_EQ(honest.Channel().Receive(), ResultText(S_OK) + " " + std::to_string(kLargestQueue));
+}
+
+// There the system does not say which process a call comes from, so the stub cannot tell a bystander's name from its
+// caller's; but the board's own is never the caller's.
+TEST(Impostors, QueuesAndBlocksAskedForInTheBoardsNameAreRefusedByABoardInASingleThreadedApartment) {
+    std::thread([] {
+        ASSERT_OK(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+        {
+            const Board board;
+            const uint64_t mapped = MappedBytes();
+            CChildProcess forger(kForger, ArgumentsOf(IdentityOf(GetCurrentProcess()), kLargestQueue));
+            forger.Channel().SendObject(board.Target());
+            // The apartment's calls arrive as messages.
+            auto answers = std::async(std::launch::async, [&] { return forger.Channel().Receive(); });
+            while (answers.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+                for (MSG message{}; PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);) {
+                    DispatchMessageW(&message);
+                }
+            }
+            std::string expected;
+            for (int call = 0; call < 5; ++call) {
+                expected += ResultText(E_ACCESSDENIED) + " ";
+            }
+            EXPECT_EQ(answers.get(), expected);
+            forger.Kill();
+            EXPECT_LE(MappedBytes(), mapped) << "The board mapped what it was asked for in its own name";
+        }
+        CoUninitialize();
+    }).join();
 }
 
 }  // namespace
