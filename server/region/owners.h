@@ -19,12 +19,18 @@ struct OwnerTest {
     }
 };
 
-// True when the holder's process has ended here, so that nothing in it will ever release what it was handed. A holder
-// that was closed, or whose process lives or runs on another machine, does not count.
-inline bool HasOwnerProcessEnded(const OwnerPtr& owner) {
+// True when the holder has gone and its process has ended, so that nothing in that process will ever release what it
+// was handed. A holder that was closed while its process lives does not count. A holder of another machine is judged by
+// its process id here, which may name no process of this machine.
+template <class ProcessTest>
+bool HasOwnerProcessEnded(const OwnerPtr& owner, const ProcessTest& hasProcessEnded) {
     ULONG process = 0;
     return owner && owner->IsReleased() != 0 && owner->GetOwnerInfo(nullptr, nullptr, &process, nullptr) == S_OK &&
-           zel::OsHasProcessEnded(process);
+           hasProcessEnded(process);
+}
+
+inline bool HasOwnerProcessEnded(const OwnerPtr& owner) {
+    return HasOwnerProcessEnded(owner, zel::OsHasProcessEnded);
 }
 
 }  // namespace zeltv

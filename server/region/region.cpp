@@ -24,7 +24,7 @@ HRESULT CRegion::ConnectServerRegion(IUnknown* target, const OwnerPtr& owner, IZ
     return S_OK;
 }
 
-void CRegion::Disconnect() {
+bool CRegion::Disconnect() {
     const std::lock_guard lock(m_Lock);
     m_bConnected = false;
     m_Placement.SetPending(std::nullopt);
@@ -40,15 +40,32 @@ void CRegion::Disconnect() {
     m_CustomData.Reset();
     m_Sound.Reset();
     // A client that was killed holds the object through its stub for good, and with it what is left of the region. One
-    // that lives keeps its proxy, which answers E_ACCESSDENIED from now on, and releases it itself.
+    // that lives keeps its proxy, which answers E_ACCESSDENIED from now on, and releases it itself, unless it is killed
+    // first.
     const bool ownerEnded = HasOwnerProcessEnded(m_pOwner);
-    m_pOwner.Release();
+    m_pFormerOwner = std::move(m_pOwner);
     m_pTarget.Release();
+    if (ownerEnded) {
+        CutStubs();
+    }
+    return m_pObject != nullptr;
+}
 
-    if (const auto object = ownerEnded && m_pObject != nullptr ? m_pObject->TryReference() : nullptr) {
+bool CRegion::CutStubsOfEndedClient(const std::function<bool(ULONG)>& hasProcessEnded) {
+    const std::lock_guard lock(m_Lock);
+    if (m_pObject != nullptr && !HasOwnerProcessEnded(m_pFormerOwner, hasProcessEnded)) {
+        return false;
+    }
+    CutStubs();
+    return true;
+}
+
+void CRegion::CutStubs() {
+    if (const auto object = m_pObject != nullptr ? m_pObject->TryReference() : nullptr) {
         m_pObject->DisconnectStubs();
     }
     m_pObject = nullptr;
+    m_pFormerOwner.Release();
 }
 
 zel::ZelComPtr<IUnknown> CRegion::PinTarget() const {
@@ -70,6 +87,7 @@ void CRegion::AttachObject(zel::ZelUnknown& object) {
 void CRegion::DetachObject() {
     const std::lock_guard lock(m_Lock);
     m_pObject = nullptr;
+    m_pFormerOwner.Release();
 }
 
 bool CRegion::IsDueForCleanUp(const OwnerTest& hasGone) const {

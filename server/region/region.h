@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -48,8 +49,12 @@ public:
     // Connection, in region.cpp.
     HRESULT ConnectServerRegion(IUnknown* target, const OwnerPtr& owner, IZelRAMServerFifoMgr& queues,
                                 IZelServerSharedRAMMgr& blocks);
-    // The caller holds a reference to the target, since the region's may be the last but for that.
-    void Disconnect();
+    // The caller holds a reference to the target, since the region's may be the last but for that. True when a client
+    // that lives on may still hold the COM object through stubs, which it would leave behind were it killed.
+    bool Disconnect();
+    // Cuts those stubs off once that client's process has ended, as the test tells of a process id. True when nothing
+    // is left to cut.
+    bool CutStubsOfEndedClient(const std::function<bool(ULONG)>& hasProcessEnded);
     bool IsConnected() const { return m_bConnected; }
     // A reference that keeps the target alive through one request; null when not connected. Needs no lock.
     zel::ZelComPtr<IUnknown> PinTarget() const;
@@ -135,6 +140,8 @@ private:
     void ApplyActivation(LONG active, LONG running);
     void RebaseLocalShot(int64_t shot);
     HRESULT FlushQueue(int64_t untilShot);
+    // Under the region's lock.
+    void CutStubs();
 
     void ReadNextShot(bool upperFirst);
     void SwitchSoundInputs();
@@ -152,6 +159,7 @@ private:
     zel::ZelUnknown* m_pObject = nullptr;
     zel::ZelComPtr<IUnknown> m_pTarget;
     OwnerPtr m_pOwner;
+    OwnerPtr m_pFormerOwner;  // Once disconnected, while a client that lives on may hold the COM object.
 
     CShotQueue m_Queue;
     CRegionInfoPublisher m_Publisher;

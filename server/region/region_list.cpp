@@ -2,12 +2,31 @@
 
 #include <algorithm>
 
+#include "framework/result.h"
+
 namespace zeltv {
 
 void CRegionList::DetachRegion(CRegion& region) {
-    region.Disconnect();
+    if (region.Disconnect()) {
+        // Without the room, a client that is killed later leaves this region behind, as it would have before.
+        zel::Guarded([&] {
+            m_Detached.push_back(region.shared_from_this());
+            return S_OK;
+        });
+    }
     std::erase_if(m_Regions, [&](const auto& listed) { return listed.get() == &region; });
     m_Plan.Invalidate();
+}
+
+// Each process is asked about once, however many regions it ended.
+void CRegionList::CutStubsOfEndedClients() {
+    std::vector<std::pair<ULONG, bool>> processes;
+    const auto hasProcessEnded = [&](ULONG process) {
+        const auto known = std::ranges::find(processes, process, &std::pair<ULONG, bool>::first);
+        return known != processes.end() ? known->second
+                                        : processes.emplace_back(process, zel::OsHasProcessEnded(process)).second;
+    };
+    std::erase_if(m_Detached, [&](const auto& region) { return region->CutStubsOfEndedClient(hasProcessEnded); });
 }
 
 CRegion* CRegionList::FindRegionById(const CTitleFifoId& id) const {

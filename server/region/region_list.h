@@ -17,6 +17,8 @@ public:
     void Append(std::shared_ptr<CRegion> region) { m_Regions.push_back(std::move(region)); }
     // Takes a region that has no name off the air and frees all that it holds. The caller keeps it alive meanwhile.
     void DetachRegion(CRegion& region);
+    // Of the regions detached under clients that lived on, cuts off those whose clients have since been killed.
+    void CutStubsOfEndedClients();
 
     bool IsEmpty() const { return m_Regions.empty(); }
     LONG Count() const { return static_cast<LONG>(m_Regions.size()); }
@@ -41,6 +43,7 @@ public:
 private:
     CCompositionPlan& m_Plan;
     std::vector<std::shared_ptr<CRegion>> m_Regions;
+    std::vector<std::shared_ptr<CRegion>> m_Detached;  // Whose COM objects live clients may still hold.
     std::vector<CRenderRegionInfo> m_RenderRecords;
 };
 

@@ -75,6 +75,7 @@ void CConnections::CleanUp(const OwnerTest& hasGone) {
     });
     std::erase_if(m_ConnectedOwners, hasGone);
     m_Names.ReleaseOwnerResources(hasGone, removed);
+    m_Regions.CutStubsOfEndedClients();
 }
 
 // Each as often as it is recorded.

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <iostream>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -151,6 +152,45 @@ TEST(KilledClients, LeaveTheAirAndNothingBehindWhileEveryFrameIsDelivered) {
     std::cout << loop.Frames() << " frames; off the air after " << slowest / std::chrono::milliseconds(1)
               << " ms at most; " << refused << " players not connected" << std::endl;
     EXPECT_LE(refused, std::max<int64_t>(1, kills / 20));
+}
+
+// Plays titles one after another and ends each before the next, then waits to be killed.
+const CChildRole kTitleEnder("title-ender", [](CChannel& parent, const Arguments& arguments) {
+    CLSID manager{};
+    std::memcpy(&manager, arguments[0].data(), sizeof manager);
+    const Client client(manager);
+    for (int title = 0; title < 5; ++title) {
+        const Region region = client.AddRegion(kTitlePlace, 2);
+        region.Name(L"Title");
+        region.Show(Picture::Pattern(kTitlePlace.Width(), kTitlePlace.Height(), title));
+    }
+    parent.Send("ended");
+    parent.WaitUntilClosed();
+});
+
+// The board let go of those titles while their client lived on, and still held their objects for its stubs.
+TEST(KilledClients, LeaveNothingOfTheRegionsThatTheyEndedBefore) {
+    constexpr ledger::Holdings kSlack{24, 16'384};
+    const int64_t kills = TrialCount(6);
+    ledger::Open();
+    Board board;
+    const CLSID manager = board.Publish();
+    std::optional<ledger::Holdings> held;
+    for (int64_t kill = 0; kill < kills && !HasFailure(); ++kill) {
+        SCOPED_TRACE("Kill " + std::to_string(kill));
+        CChildProcess ender(kTitleEnder, {std::string(reinterpret_cast<const char*>(&manager), sizeof manager)});
+        ASSERT_EQ(ender.Channel().Receive(), "ended");
+        ASSERT_TRUE(WaitUntil([&] { return board.RegionCount() == 0; }));
+        ender.Kill();
+        EXPECT_EQ(ender.Wait(), CChildProcess::kKilled);
+        ASSERT_TRUE(WaitUntil([&] { return board.ClientCount() == 0; }));
+        held = held.value_or(ledger::Held());
+    }
+    ASSERT_TRUE(held);
+    const ledger::Holdings allowed{held->blocks + kSlack.blocks, held->bytes + kSlack.bytes};
+    EXPECT_TRUE(WaitUntil([&] { return !ledger::Held().Exceeds(allowed); }));
+    std::cout << "Blocks " << held->blocks << " -> " << ledger::Held().blocks << ", bytes " << held->bytes << " -> "
+              << ledger::Held().bytes << std::endl;
 }
 
 }  // namespace
