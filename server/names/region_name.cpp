@@ -1,5 +1,6 @@
 #include "server/names/region_name.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace zeltv {
@@ -45,10 +46,13 @@ void CNameComparisons::NoteOrder(const NamePtr& first, const NamePtr& second) {
     m_Comparisons.push_back({first, second});
 }
 
+// Sorted by the names' addresses, so that a region that joins a name with thousands of others finds each answer
+// under the lock without a walk through them all.
 void CNameComparisons::Compare() {
     for (Comparison& comparison : m_Comparisons) {
         comparison.order = ThreeWay(*comparison.first, *comparison.second);
     }
+    std::ranges::sort(m_Comparisons, {}, &Comparison::Key);
     m_bCompared = true;
 }
 
@@ -58,16 +62,20 @@ bool CNameComparisons::AreSame(const CName& first, const CName& second) const {
 
 int CNameComparisons::Order(const CName& first, const CName& second) const {
     if (m_bCompared) {
-        for (const Comparison& comparison : m_Comparisons) {
-            if (comparison.first.get() == &first && comparison.second.get() == &second) {
-                return comparison.order;
-            }
-            if (comparison.first.get() == &second && comparison.second.get() == &first) {
-                return -comparison.order;
-            }
+        if (const Comparison* found = Find(first, second)) {
+            return found->order;
+        }
+        if (const Comparison* found = Find(second, first)) {
+            return -found->order;
         }
     }
     return ThreeWay(first, second);
+}
+
+const CNameComparisons::Comparison* CNameComparisons::Find(const CName& first, const CName& second) const {
+    const std::pair key(&first, &second);
+    const auto found = std::ranges::lower_bound(m_Comparisons, key, {}, &Comparison::Key);
+    return found != m_Comparisons.end() && found->Key() == key ? &*found : nullptr;
 }
 
 int CNameComparisons::ThreeWay(const CName& first, const CName& second) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "framework/com_bstr.h"
@@ -95,7 +96,11 @@ private:
         NamePtr first;
         NamePtr second;
         int order = 0;
+
+        std::pair<const CName*, const CName*> Key() const { return {first.get(), second.get()}; }
     };
+
+    const Comparison* Find(const CName& first, const CName& second) const;
 
     std::vector<Comparison> m_Comparisons;
     bool m_bCompared = false;
