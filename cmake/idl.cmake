@@ -39,8 +39,15 @@ endfunction()
 function(zel_add_idl_proxy name class idl header)
     cmake_path(GET header STEM stem)
     set(proxy "${CMAKE_CURRENT_BINARY_DIR}/${stem}_p.c")
+    set(raw "${CMAKE_CURRENT_BINARY_DIR}/raw/${stem}_p.c")
+    set(script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/finish_idl_proxy.cmake")
     set(dlldata "${CMAKE_CURRENT_BINARY_DIR}/${stem}_dlldata.c")
-    zel_run_widl(${idl} "${proxy}" -p -Oif -H ${header})
+    file(MAKE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/raw")
+    zel_run_widl(${idl} "${raw}" -p -Oif -H ${header})
+    add_custom_command(OUTPUT "${proxy}"
+        COMMAND "${CMAKE_COMMAND}" "-DINPUT=${raw}" "-DOUTPUT=${proxy}" -P "${script}"
+        DEPENDS "${raw}" "${script}"
+        VERBATIM)
     add_custom_command(OUTPUT "${dlldata}" COMMAND "${ZEL_WIDL}" --dlldata-only -o "${dlldata}" ${stem} VERBATIM)
 
     add_library(${name} STATIC "${proxy}" "${dlldata}" ${ARGN})

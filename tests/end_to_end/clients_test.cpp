@@ -114,6 +114,10 @@ TEST(Clients, RefuseAPictureFromAnotherProcessThatDoesNotSayHowLongItIs) {
     EXPECT_RESULT(IZelTitleRegionEx2_RemoteAddShot_Proxy(region.As<IZelTitleRegionEx2>().Get(), TitleShotDataType_BGRA,
                                                          red.data(), 0, 16, &info, 0),
                   E_INVALIDARG);
+    EXPECT_RESULT(IZelTitleRegionEx2_RemoteAddShot_Proxy(
+                      reinterpret_cast<IZelTitleRegionEx2*>(region.As<IZelTitleRegionEx3>().Get()),
+                      TitleShotDataType_BGRA, red.data(), 0, 16, &info, 0),
+                  E_INVALIDARG);
 
     ASSERT_OK(region.AddShot(Picture::Solid(4, 4, kBlue)));
     EXPECT_TRUE(Matches(board.Render().Crop({0, 0, 4, 4}), Picture::Solid(4, 4, kBlue)));

@@ -134,6 +134,12 @@ TEST_F(Marshalling, DerivedInterfacesInheritAnInProcessMethod) {
     EXPECT_RESULT(region->ConfirmShotSize(0, 0, &shot), 576);
     EXPECT_OK(region->ConfirmShotSizeEx(0, 0, &shotEx));
     EXPECT_EQ(shotEx.SequenceNumber, 41);
+
+    // So are calls that another proxy makes in the derived interface's name, without checking them.
+    EXPECT_RESULT(IZelTitleServerSoundTargetLng_RemoteAddLng_Proxy(
+                      reinterpret_cast<IZelTitleServerSoundTargetLng*>(languages.Get())),
+                  E_NOTIMPL);
+    EXPECT_RESULT(IZelTitleRegion_RemoteGetShotBuff_Proxy(reinterpret_cast<IZelTitleRegion*>(region.Get())), E_NOTIMPL);
 }
 
 TEST_F(Marshalling, CarriesArraysAndClearsWhatTheObjectLeftUnwritten) {

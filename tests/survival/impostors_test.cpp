@@ -139,6 +139,7 @@ const CChildRole kForger("forger", [](CChannel& parent, const Arguments& argumen
     }
     note(As<IZelRAMServerFifoMgr3>(target)->CreateFifoEx(1, bytes, &ticket, 0));
     note(As<IZelRAMServerFifoMgr>(target)->CreateFifo(1, static_cast<LONG>(bytes / 2), &ticket));
+    note(As<IZelRAMServerFifoMgrEx>(target)->CreateFifo(1, static_cast<LONG>(bytes / 2), &ticket));
     CTitleFifoId id{.Low = GetCurrentProcessId(), .High = 1};
     CProcessIdentity client = named;
     note(As<IZelServerSharedRAMMgr>(target)->CreateSharedRAM(&id, 60, &client));
@@ -185,7 +186,7 @@ TEST(Impostors, QueuesAndBlocksAskedForInTheNameOfAnotherProcessAreRefused) {
         forger.Channel().SendObject(board.Target());
         const std::string refused = ResultText(E_ACCESSDENIED) + " ";
         std::string expected;
-        for (int call = 0; call < 5; ++call) {
+        for (int call = 0; call < 6; ++call) {
             expected += refused;
         }
         EXPECT_EQ(forger.Channel().Receive(), expected);
@@ -216,7 +217,7 @@ TEST(Impostors, QueuesAndBlocksAskedForInTheBoardsNameAreRefusedByABoardInASingl
                 }
             }
             std::string expected;
-            for (int call = 0; call < 5; ++call) {
+            for (int call = 0; call < 6; ++call) {
                 expected += ResultText(E_ACCESSDENIED) + " ";
             }
             EXPECT_EQ(answers.get(), expected);
