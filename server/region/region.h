@@ -94,8 +94,8 @@ public:
     bool IsReady(ULONG soundBytes);
     void MixSound(CSoundBlocks& blocks, const ShotSound& shot);
     void AdvanceLocalShot() { m_Placement.AdvanceLocalShot(1); }
-    // Shots that a frame passes over leave the picture as it is, but move a region on and drop their sound as their
-    // steps would have.
+    // Shots that a frame passes over leave the picture as it is, but move a region on, count for the steadiness of its
+    // signal, and drop their sound as their steps would have.
     void SkipShots(LONG shots, int64_t soundFrames);
     // Once the frame is out, or before it waits for a late client.
     void PopOvertakenShots() { m_Queue.PopOvertaken(); }
@@ -148,6 +148,7 @@ private:
     void ApplyDueActivation();
     void ShowHeldPicture(const CBoardPictures& boardPictures, bool upperFirst);
     bool IsHeldPictureWanted() const;
+    void PassOverPictures(LONG shots);
     PictureView PictureFor(Size size, bool asBgra);
     bool ExpandsShots() const;
 

@@ -93,9 +93,19 @@ void CRegion::SkipShots(LONG shots, int64_t soundFrames) {
     if (m_Placement.IsPlaying()) {
         WithSound([&](CRegionSound& sound) { sound.SkipSound(soundFrames); });
     }
-    const int64_t lastLocalShot = m_Placement.LocalShot() + (m_Placement.IsRunning() ? shots - 1 : 0);
-    m_Signal.Skip(m_Shown, lastLocalShot, m_Target.format.Params().m_FrameRate, shots);
+    PassOverPictures(shots);
     m_Placement.AdvanceLocalShot(shots);
+}
+
+// The steadiness of the region's signal follows what each of these steps would have found.
+void CRegion::PassOverPictures(LONG shots) {
+    const double frameRate = m_Target.format.Params().m_FrameRate;
+    const int64_t lastShot = m_Placement.LocalShot() + (m_Placement.IsRunning() ? shots - 1 : 0);
+    // The board would have been asked for a picture of each shot, and is taken to answer as it did for the last.
+    if (m_Role.IsBoardSupplied() && m_Shown.Picture()) {
+        m_Shown.NotePassedShot(lastShot, lastShot);
+    }
+    m_Signal.Skip(m_Shown, lastShot, frameRate, shots);
 }
 
 void CRegion::MixSound(CSoundBlocks& blocks, const ShotSound& shot) {

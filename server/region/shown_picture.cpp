@@ -44,6 +44,11 @@ void CShownPicture::ShowHeldPicture(const PictureView& picture, int64_t localSho
     m_nShownShot = localShot;
 }
 
+void CShownPicture::NotePassedShot(int64_t shotNumber, int64_t localShot) {
+    m_nShownShot = shotNumber;
+    m_nPictureAge = localShot - shotNumber;
+}
+
 void CShownPicture::ShowHidden() {
     ShowNothing();
     m_nPictureAge = 0;

@@ -38,6 +38,8 @@ public:
 
     // Until the next shot is read.
     void ShowNothing() { m_Picture = {}; }
+    // Steps that a frame passed over showed this shot last, the last of them at this local shot.
+    void NotePassedShot(int64_t shotNumber, int64_t localShot);
     // The memory of the shown shot may be reused from now on.
     void OnShotPopped();
     void FreeBuffers() { m_Expansion = {}; }

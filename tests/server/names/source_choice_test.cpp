@@ -184,6 +184,50 @@ TEST_F(SourceChoice, StaysWithThePreviousSourceAmongEquals) {
     EXPECT_EQ(StatsOf(L"Cam#").z, 1);
 }
 
+// However many shots a frame works off, each counts for steadiness as it would in a frame of its own. The rival never
+// shows a picture and comes first by name, so it is the source unless the other is steady.
+TEST_F(SourceChoice, CountsEveryShotOfAFrameThatCatchesUpForSteadiness) {
+    constexpr LONG kOverFiveSeconds = 6 * 25;
+    constexpr Rect kPlace{0, 0, 8, 8};
+    const Picture picture = Picture::Solid(8, 8, kRed);
+    board.Offer(Helper::kSemiHardTyped);
+    const struct {
+        const char* scene;
+        bool fromBoard;
+        LONG shots;
+        bool steady;
+    } cases[] = {
+        {"a picture that the board feeds", true, kOverFiveSeconds, true},
+        {"a client's picture that stands too long", false, kOverFiveSeconds, false},
+    };
+    LONG depth = 1;
+    for (const auto& [scene, fromBoard, shots, steady] : cases) {
+        SCOPED_TRACE(scene);
+        const std::wstring key = std::wstring(1, static_cast<wchar_t>(L'A' + depth / 2)) + L"#";
+        // Backgrounds and other regions never share a name.
+        Region rival;
+        Region region;
+        if (fromBoard) {
+            rival = client.CreateBackground(key + L"1", depth++);
+            rival.Activate();
+            board.Supply(key + L"2", Picture::Pattern(64, 48));
+            region = client.CreateBackground(key + L"2", depth++, ZelBackgroundRegion_BoardPicture);
+            region.SetAlpha(255);
+        } else {
+            rival = client.AddRegion(kPlace, depth++);
+            rival.Name(key + L"1");
+            region = client.AddRegion(kPlace, depth++);
+            region.Name(key + L"2");
+            region.Show(picture);
+        }
+        board.Render();
+        EXPECT_EQ(SignalOf(key).source, key + L"2");
+
+        board.Render(shots);
+        EXPECT_EQ(SignalOf(key).source, key + (steady ? L"2" : L"1"));
+    }
+}
+
 TEST_F(SourceChoice, OfAPlainNameIsTheNewestRegionAndTheDisplacedOneStaysOutUntilItIsActivated) {
     const Region old = AddNamed(L"Logo", kLeft, 1, kRed);
     const Region fresh = AddNamed(L"Logo", kRight, 2, kBlue);
