@@ -94,8 +94,8 @@ public:
     bool IsReady(ULONG soundBytes);
     void MixSound(CSoundBlocks& blocks, const ShotSound& shot);
     void AdvanceLocalShot() { m_Placement.AdvanceLocalShot(1); }
-    // Shots that a frame passes over leave the picture as it is, but move a region on, count for the steadiness of its
-    // signal, and drop their sound as their steps would have.
+    // Shots that a frame passes over leave the picture as it is, but move a region and its queue on, count for the
+    // steadiness of its signal, and drop their sound as their steps would have.
     void SkipShots(LONG shots, int64_t soundFrames);
     // Once the frame is out, or before it waits for a late client.
     void PopOvertakenShots() { m_Queue.PopOvertaken(); }
@@ -149,6 +149,7 @@ private:
     void ShowHeldPicture(const CBoardPictures& boardPictures, bool upperFirst);
     bool IsHeldPictureWanted() const;
     void PassOverPictures(LONG shots);
+    void PassOverQueue(int64_t firstShot, int64_t lastShot, double frameRate);
     PictureView PictureFor(Size size, bool asBgra);
     bool ExpandsShots() const;
 

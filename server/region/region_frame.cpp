@@ -1,5 +1,7 @@
 // A region's steps of a frame, in the order in which the target runs them.
 
+#include <algorithm>
+
 #include "framework/pixel_types.h"
 #include "server/region/region.h"
 
@@ -100,12 +102,53 @@ void CRegion::SkipShots(LONG shots, int64_t soundFrames) {
 // The steadiness of the region's signal follows what each of these steps would have found.
 void CRegion::PassOverPictures(LONG shots) {
     const double frameRate = m_Target.format.Params().m_FrameRate;
-    const int64_t lastShot = m_Placement.LocalShot() + (m_Placement.IsRunning() ? shots - 1 : 0);
-    // The board would have been asked for a picture of each shot, and is taken to answer as it did for the last.
-    if (m_Role.IsBoardSupplied() && m_Shown.Picture()) {
-        m_Shown.NotePassedShot(lastShot, lastShot);
+    const int64_t firstShot = m_Placement.LocalShot();
+    const int64_t lastShot = firstShot + (m_Placement.IsRunning() ? shots - 1 : 0);
+    if (m_Role.IsBoardSupplied()) {
+        // The board would have been asked for a picture of each shot, and is taken to answer as it did for the last.
+        if (m_Shown.Picture()) {
+            m_Shown.NotePassedShot(lastShot, lastShot);
+        }
+        m_Signal.Skip(m_Shown, lastShot, frameRate, shots);
+    } else if (m_Placement.IsPlaying()) {
+        PassOverQueue(firstShot, lastShot, frameRate);
+    } else {
+        m_Signal.Skip(m_Shown, lastShot, frameRate, shots);
     }
-    m_Signal.Skip(m_Shown, lastShot, frameRate, shots);
+}
+
+// The steps would have moved the queue on, and found each of its due shots at the front in turn.
+void CRegion::PassOverQueue(int64_t firstShot, int64_t lastShot, double frameRate) {
+    const PassedShots passed = m_Queue.PassOver(lastShot);
+    if (passed.popped) {
+        m_Shown.OnShotPopped();
+    }
+    if (passed.fronts.empty()) {
+        m_Signal.Pass({firstShot, lastShot, std::nullopt, false}, frameRate);
+        return;
+    }
+    int64_t from = firstShot;
+    int64_t dueAt = INT64_MIN;
+    for (size_t k = 0; k < passed.fronts.size(); ++k) {
+        const CTitleShotInfoEx shot = InfoOf(passed.fronts[k]);
+        const bool isNewest = k + 1 == passed.fronts.size();
+        int64_t to = lastShot;
+        if (!isNewest) {
+            // The next shot comes to the front at the first step at which it and every shot before it are due.
+            dueAt = std::max<int64_t>(dueAt, InfoOf(passed.fronts[k + 1]).ShotNumber);
+            to = dueAt - 1;
+        }
+        if (from > to) {
+            continue;
+        }
+        const bool shown = !(isNewest && passed.blocked);
+        const std::optional<int64_t> pictureShot = shown ? std::optional<int64_t>(shot.ShotNumber) : std::nullopt;
+        m_Signal.Pass({from, to, pictureShot, CShownPicture::IsHalvedWhenLate(shot, m_Placement)}, frameRate);
+        if (shown && shot.ShotNumber <= to) {
+            m_Shown.NotePassedShot(shot.ShotNumber, to);
+        }
+        from = to + 1;
+    }
 }
 
 void CRegion::MixSound(CSoundBlocks& blocks, const ShotSound& shot) {

@@ -13,18 +13,17 @@ bool IsWellFormed(const CTitleShotFifoEntry& entry) {
     return entry.InfoSize == sizeof(CTitleShotInfoEx);
 }
 
-// Of a well-formed entry.
-CTitleShotInfoEx InfoOf(const CTitleShotFifoEntry& entry) {
-    CTitleShotInfoEx info;
-    std::memcpy(&info, entry.Info, sizeof info);
-    return info;
-}
-
 std::optional<QueuedShot> ShotOf(const CTitleShotFifoEntry& entry) {
     return IsWellFormed(entry) ? std::optional(QueuedShot{entry.Data, entry.cb, InfoOf(entry)}) : std::nullopt;
 }
 
 }  // namespace
+
+CTitleShotInfoEx InfoOf(const CTitleShotFifoEntry& entry) {
+    CTitleShotInfoEx info;
+    std::memcpy(&info, entry.Info, sizeof info);
+    return info;
+}
 
 HRESULT CShotQueue::Open(IZelRAMServerFifoMgr& manager, CTitleFifoId id, QueueCopy& copy) {
     zel::ZelComPtr<IUnknown> reader;
@@ -46,6 +45,20 @@ QueueFront CShotQueue::Front() const {
 }
 
 QueueFront CShotQueue::DropOvertaken(int64_t localShot) {
+    const Advance advance = AdvanceTo(localShot);
+    const ULONG front = advance.front.value_or(0);
+    return advance.blocked ? QueueFront{{}, 2, false, front > 0} : advance.peeked.Front(front, front > 0);
+}
+
+PassedShots CShotQueue::PassOver(int64_t localShot) {
+    const Advance advance = AdvanceTo(localShot);
+    if (!advance.front) {
+        return {};
+    }
+    return {advance.peeked.entries.first(*advance.front + 1), advance.blocked, *advance.front > 0};
+}
+
+CShotQueue::Advance CShotQueue::AdvanceTo(int64_t localShot) {
     const auto isDue = [&](const CTitleShotFifoEntry& entry) {
         return IsWellFormed(entry) && InfoOf(entry).ShotNumber <= localShot;
     };
@@ -56,7 +69,7 @@ QueueFront CShotQueue::DropOvertaken(int64_t localShot) {
     }
     if (peeked.result != S_OK || peeked.entries.empty() || !IsWellFormed(peeked.entries[0])) {
         m_nAhead = 0;
-        return peeked.Front(0, false);
+        return {peeked, std::nullopt};
     }
     ULONG front = 0;
     while (front + 1 < peeked.entries.size() && isDue(peeked.entries[front + 1])) {
@@ -65,10 +78,10 @@ QueueFront CShotQueue::DropOvertaken(int64_t localShot) {
     m_nOvertaken += front;
     if (front + 1 < peeked.entries.size() && !IsWellFormed(peeked.entries[front + 1])) {
         m_nAhead = 0;
-        return {{}, 2, false, front > 0};
+        return {peeked, front, true};
     }
     Remember(peeked.entries.subspan(front));
-    return peeked.Front(front, front > 0);
+    return {peeked, front};
 }
 
 HRESULT CShotQueue::PopOvertaken() {

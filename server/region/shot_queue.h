@@ -25,6 +25,18 @@ struct QueueFront {
     bool popped = false;  // Overtaken shots were removed to get here.
 };
 
+// The shots that steps over several local shots find at the front of a queue, one after the other.
+struct PassedShots {
+    // From the former front to the newest one due, none when there is no front to show. They are valid until the
+    // next look.
+    std::span<const CTitleShotFifoEntry> fronts;
+    bool blocked = false;  // A malformed entry behind the newest one keeps it from being shown.
+    bool popped = false;
+};
+
+// Of an entry that a look found well-formed.
+CTitleShotInfoEx InfoOf(const CTitleShotFifoEntry& entry);
+
 struct QueueStats {
     ULONG shots = 0;
     LONGLONG size = 0;
@@ -53,6 +65,8 @@ public:
     // The newest shot that is due, which stays queued so that it can be shown again; else the oldest one. The shots
     // before it count as gone at once, but leave the queue with PopOvertaken.
     QueueFront DropOvertaken(int64_t localShot);
+    // The same, for the steps up to this local shot that a frame passes over.
+    PassedShots PassOver(int64_t localShot);
     // A failure leaves them queued, and the next frame finds them overtaken again.
     HRESULT PopOvertaken();
     // Pops up to the first shot numbered untilShot or later. E_FAIL when a malformed entry is in the way.
@@ -69,6 +83,15 @@ private:
         QueueFront Front(ULONG front, bool popped) const;
     };
 
+    // What the step at a local shot finds: the entries from the front on, and the place among them of the newest one
+    // that is due, none when there is no front to show.
+    struct Advance {
+        Peeked peeked;
+        std::optional<ULONG> front;
+        bool blocked = false;
+    };
+
+    Advance AdvanceTo(int64_t localShot);
     Peeked Peek(ULONG count) const;
     Peeked LookAhead() const;
     void Remember(std::span<const CTitleShotFifoEntry> ahead);

@@ -23,9 +23,8 @@ bool CShownPicture::ReadNextShot(CShotQueue& queue, CRegionPlacement& placement,
         Show(*front.shot, localShot, alfas);
     }
 
-    // A picture that stands still would flicker between its two fields, so it is shown as the later one alone.
     const bool overdue = info.ShotNumber < localShot;
-    const bool late = info.ShowLastFullShot == 0 && placement.Stored().ShowLastHalfShot != 0 && (overdue || !running);
+    const bool late = IsHalvedWhenLate(info, placement) && (overdue || !running);
     NoteChanges(due ? info.SequenceNumber : kNoSequence,
                 late ? std::optional<LONG>(rules.upperFirst ? 1 : 0) : std::nullopt, alfas);
     return running && overdue && front.queued == 1;

@@ -55,6 +55,12 @@ public:
     uint64_t PictureAge() const { return m_nPictureAge; }
     ChangeFlags& Changes() { return m_Changes; }
 
+    // A picture that stands still would flicker between its two fields, so once it is overtaken, or while its region
+    // stands, this one is shown as the later field alone.
+    static bool IsHalvedWhenLate(const CTitleShotInfoEx& info, const CRegionPlacement& placement) {
+        return info.ShowLastFullShot == 0 && placement.Stored().ShowLastHalfShot != 0;
+    }
+
 private:
     FieldAlfas StepAlfa(CRegionPlacement& placement, const IntakeRules& rules);
     void Show(const QueuedShot& shot, int64_t localShot, FieldAlfas& alfas);

@@ -188,20 +188,28 @@ TEST_F(SourceChoice, StaysWithThePreviousSourceAmongEquals) {
 // shows a picture and comes first by name, so it is the source unless the other is steady.
 TEST_F(SourceChoice, CountsEveryShotOfAFrameThatCatchesUpForSteadiness) {
     constexpr LONG kOverFiveSeconds = 6 * 25;
+    constexpr LONG kLeftToSettle = 5;
     constexpr Rect kPlace{0, 0, 8, 8};
     const Picture picture = Picture::Solid(8, 8, kRed);
     board.Offer(Helper::kSemiHardTyped);
     const struct {
         const char* scene;
         bool fromBoard;
+        // Shown by half once overtaken. It starts with a dropout, and then has fresh pictures for all but the last
+        // shots that it needs to settle.
+        bool late;
+        bool queuedForEveryShot;
         LONG shots;
         bool steady;
     } cases[] = {
-        {"a picture that the board feeds", true, kOverFiveSeconds, true},
-        {"a client's picture that stands too long", false, kOverFiveSeconds, false},
+        {"a picture that the board feeds", true, false, false, kOverFiveSeconds, true},
+        {"a client's pictures for every shot", false, false, true, kOverFiveSeconds, true},
+        {"a client's picture that stands too long", false, false, false, kOverFiveSeconds, false},
+        {"a late picture", false, true, false, 60, false},
+        {"fresh pictures after a late one", false, true, true, 60, true},
     };
     LONG depth = 1;
-    for (const auto& [scene, fromBoard, shots, steady] : cases) {
+    for (const auto& [scene, fromBoard, late, queuedForEveryShot, shots, steady] : cases) {
         SCOPED_TRACE(scene);
         const std::wstring key = std::wstring(1, static_cast<wchar_t>(L'A' + depth / 2)) + L"#";
         // Backgrounds and other regions never share a name.
@@ -216,13 +224,24 @@ TEST_F(SourceChoice, CountsEveryShotOfAFrameThatCatchesUpForSteadiness) {
         } else {
             rival = client.AddRegion(kPlace, depth++);
             rival.Name(key + L"1");
-            region = client.AddRegion(kPlace, depth++);
+            region = client.AddRegion(kPlace, depth++, 1 << 20);
             region.Name(key + L"2");
+            region.ShowLateShotsByHalf(late);
+        }
+        if (!fromBoard && !late) {
             region.Show(picture);
         }
         board.Render();
-        EXPECT_EQ(SignalOf(key).source, key + L"2");
+        for (LONG frame = 0; late && frame < 15 * 25 - kLeftToSettle; ++frame) {
+            region.Show(picture, {.wholeWhenLate = false});
+            board.Render();
+        }
+        EXPECT_EQ(SignalOf(key).source, key + (late ? L"1" : L"2"));
 
+        const LONG next = region.NextShot();
+        for (LONG shot = 0; queuedForEveryShot && shot < shots; ++shot) {
+            region.Show(picture, {.number = next + shot, .wholeWhenLate = !late});
+        }
         board.Render(shots);
         EXPECT_EQ(SignalOf(key).source, key + (steady ? L"2" : L"1"));
     }
