@@ -188,6 +188,11 @@ void CNameRegistry::ChooseSources(bool isLastShotOfFrame, LONG soundBytes) {
     std::erase_if(m_Awake, [](const auto& entry) { return !entry.second->NeedsFrame(); });
 }
 
+void CNameRegistry::SkipShots(LONG shots) {
+    m_nShotsChosen += shots;
+    WalkInOrder(m_Awake, [&](CNamedRegionSavedState& record) { record.KeepSource(shots); });
+}
+
 void CNameRegistry::ReportCaptureRegions() const {
     WalkInOrder(m_Awake, [](CNamedRegionSavedState& record) { record.ReportCaptureRegion(); });
 }

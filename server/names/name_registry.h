@@ -71,9 +71,9 @@ public:
     void Clear();
 
     void ChooseSources(bool isLastShotOfFrame, LONG soundBytes);
-    // Shots that a frame passes over choose no source. A record works out when it is next read what they made of it,
-    // as it does for the shots that it was not visited in.
-    void SkipShots(LONG shots) { m_nShotsChosen += shots; }
+    // Shots that a frame passes over would have chosen the sources that the last shot chose. A record without one works
+    // out when it is next read what they made of it, as it does for the shots that it was not visited in.
+    void SkipShots(LONG shots);
     void ReportCaptureRegions() const;
 
 private:

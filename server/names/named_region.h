@@ -93,6 +93,8 @@ public:
     // Only the last shot of a frame can be captured.
     void BeginShot(bool isLastOfFrame, LONG soundBytes);
     void SelectSourceRegion();
+    // For shots that a frame passes over: a source would have been chosen again, and the record shows it still.
+    void KeepSource(LONG shots);
     void ReportCaptureRegion();
 
 private:

@@ -92,6 +92,12 @@ void CNamedRegionSavedState::SelectSourceRegion() {
     }
 }
 
+void CNamedRegionSavedState::KeepSource(LONG shots) {
+    if (SourceRegion() != nullptr) {
+        m_nSnapshotAt += shots;
+    }
+}
+
 void CNamedRegionSavedState::ReportCaptureRegion() {
     if (!m_State.m_bCaptureThisShot) {
         return;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <future>
 #include <limits>
 
 #include "tests/server/names/name_scene.h"
@@ -152,6 +153,29 @@ TEST_F(ValuesByName, OfANameWithoutRegionsShowInItsStatisticsFromTheNextFrameOn)
     // A frame that catches up on many shots counts them all.
     board.Render(25);
     EXPECT_EQ(SignalOf(L"Idle"), (SignalState{L"", kUnknown, 32 + 25}));
+}
+
+// A frame that catches up keeps the name's source, whose values the statistics go on showing while the frame waits for
+// a late region.
+TEST_F(ValuesByName, StatisticsShowTheSourceWhileAFrameThatCatchesUpWaits) {
+    const Region region = AddNamed(L"Cam", kPlace, 5);
+    ASSERT_OK(names->SetAlfa(Bstr(L"Cam"), 7));
+    ASSERT_OK(names->SetVolume(Bstr(L"Cam"), 0.5));
+    region.SetAlpha(90);
+    ASSERT_OK(region.As<IZelTitleRegionSound>()->SetVolume(2));
+    board.Render();
+
+    // The frame passes over all but the last ten of its shots. At the first of those the region's one shot is overdue,
+    // and the frame waits for the next.
+    board.SetProperty(ZelServerTargetProperty_RealTimeMode, 0);
+    board.SetProperty(ZelServerTargetProperty_MaxWaitShotTime, 1'000'000);
+    auto frame = std::async(std::launch::async, [&] { board.Render(25); });
+    const bool waits = WaitUntil([&] { return region.NextShot() == 1 + 25 - 10; });
+    const CNamedRegionStats stats = StatsOf(L"Cam");
+    ASSERT_OK(region.As<IZelTitleRegionWaitShot>()->SetNoWaitShot(1));
+    frame.get();
+    ASSERT_TRUE(waits);
+    EXPECT_EQ(std::tuple(stats.alfa, stats.SoundVolume), std::tuple(90, 2.0));
 }
 
 TEST_F(ValuesByName, ALayoutMovesTheNewestRegionOnlyAndIsNotKept) {
