@@ -1,16 +1,22 @@
 #include "components/toolkit/owners/holder_image.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "framework/com_bstr.h"
 
 namespace zeltk {
 namespace {
 
+// As it crosses between processes of one machine, and so of one layout.
 struct ImageHeader {
     GUID id;
     CProcessIdentity process;
     ULONG programChars;
     ULONG linkBytes;
 };
+static_assert(sizeof(ImageHeader) == 40 && offsetof(ImageHeader, process) == 16 &&
+              offsetof(ImageHeader, programChars) == 32 && offsetof(ImageHeader, linkBytes) == 36);
 
 // Far more than a program's file name or a registration takes. What claims more is no image of a holder.
 constexpr ULONG kMaxProgramChars = 4 * MAX_PATH;
@@ -37,33 +43,56 @@ HRESULT StreamOver(std::span<const BYTE> bytes, zel::ZelComPtr<IStream>& stream)
 
 }  // namespace
 
-HRESULT RegisterLink(IUnknown& link, std::vector<BYTE>& registration) {
+bool CLinkRegistration::CanBeMadeHere() {
+    APTTYPE type{};
+    APTTYPEQUALIFIER qualifier{};
+    return CoGetApartmentType(&type, &qualifier) == S_OK && type == APTTYPE_MTA;
+}
+
+HRESULT CLinkRegistration::Make(IUnknown& link) {
+    if (!CanBeMadeHere()) {
+        return RPC_E_WRONG_THREAD;
+    }
+    ZEL_RETURN_IF_NOT_OK(CoIncrementMTAUsage(&m_MtaUsage));
     zel::ZelComPtr<IStream> stream;
-    ZEL_RETURN_IF_NOT_OK(CreateStreamOnHGlobal(nullptr, TRUE, stream.Put()));
-    ZEL_RETURN_IF_NOT_OK(
-        CoMarshalInterface(stream.Get(), IID_IUnknown, &link, MSHCTX_LOCAL, nullptr, MSHLFLAGS_TABLESTRONG));
+    HRESULT result = CreateStreamOnHGlobal(nullptr, TRUE, stream.Put());
+    if (result == S_OK) {
+        result = CoMarshalInterface(stream.Get(), IID_IUnknown, &link, MSHCTX_LOCAL, nullptr, MSHLFLAGS_TABLESTRONG);
+        if (result != S_OK) {
+            stream.Release();
+        }
+    }
     ULARGE_INTEGER end{};
-    HRESULT result = stream->Seek({}, STREAM_SEEK_CUR, &end);
+    if (result == S_OK) {
+        result = stream->Seek({}, STREAM_SEEK_CUR, &end);
+    }
     if (result == S_OK) {
         result = end.QuadPart <= kMaxLinkBytes ? stream->Seek({}, STREAM_SEEK_SET, nullptr) : RPC_E_INVALID_DATA;
     }
     if (result == S_OK) {
         result = zel::Guarded([&] {
-            registration.resize(end.QuadPart);
-            return ReadAll(*stream, registration.data(), static_cast<ULONG>(end.QuadPart));
+            m_Bytes.resize(end.QuadPart);
+            return ReadAll(*stream, m_Bytes.data(), static_cast<ULONG>(end.QuadPart));
         });
     }
     if (result != S_OK) {
-        stream->Seek({}, STREAM_SEEK_SET, nullptr);
-        CoReleaseMarshalData(stream.Get());
-        registration.clear();
+        if (stream) {
+            stream->Seek({}, STREAM_SEEK_SET, nullptr);
+            CoReleaseMarshalData(stream.Get());
+        }
+        m_Bytes.clear();
+        CoDecrementMTAUsage(std::exchange(m_MtaUsage, nullptr));
     }
     return result;
 }
 
-void RevokeLink(std::span<const BYTE> registration) {
-    if (zel::ZelComPtr<IStream> stream; StreamOver(registration, stream) == S_OK) {
+void CLinkRegistration::Revoke() {
+    if (zel::ZelComPtr<IStream> stream; IsMade() && StreamOver(m_Bytes, stream) == S_OK) {
         CoReleaseMarshalData(stream.Get());
+    }
+    m_Bytes.clear();
+    if (m_MtaUsage != nullptr) {
+        CoDecrementMTAUsage(std::exchange(m_MtaUsage, nullptr));
     }
 }
 
@@ -72,7 +101,14 @@ ULONG HolderImage::Size() const {
 }
 
 HRESULT HolderImage::Write(IStream& stream) const {
-    const ImageHeader header{id, process, static_cast<ULONG>(program.size()), static_cast<ULONG>(link.size())};
+    // Padding included, so that nothing of this process's memory goes out with it.
+    ImageHeader header;
+    std::memset(&header, 0, sizeof header);
+    header.id = id;
+    header.process.Id = process.Id;
+    header.process.StartTime = process.StartTime;
+    header.programChars = static_cast<ULONG>(program.size());
+    header.linkBytes = static_cast<ULONG>(link.size());
     ZEL_RETURN_IF_NOT_OK(WriteAll(stream, &header, sizeof header));
     ZEL_RETURN_IF_NOT_OK(WriteAll(stream, program.data(), header.programChars * sizeof(wchar_t)));
     return WriteAll(stream, link.data(), header.linkBytes);
@@ -189,7 +225,9 @@ HRESULT CZelResourceHolderImage::FetchHolder(zel::ZelComPtr<Interface>& holder) 
     }
     zel::ZelComPtr<IStream> stream;
     ZEL_RETURN_IF_NOT_OK(StreamOver(m_Image.link, stream));
-    return CoUnmarshalInterface(stream.Get(), __uuidof(Interface), holder.PutVoid());
+    const HRESULT result = CoUnmarshalInterface(stream.Get(), __uuidof(Interface), holder.PutVoid());
+    // A registration that the holder has revoked may be answered with a success and no object.
+    return result == S_OK && holder ? S_OK : (FAILED(result) ? result : CO_E_OBJNOTCONNECTED);
 }
 
 template <class Call>

@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "components/toolkit/memory/shared_memory.h"
@@ -23,9 +24,28 @@ struct HolderImage {
     HRESULT Read(IStream& stream);
 };
 
-// The registration of a holder's link that its images carry, for processes of this machine. It lasts until revoked.
-HRESULT RegisterLink(IUnknown& link, std::vector<BYTE>& registration);
-void RevokeLink(std::span<const BYTE> registration);
+// The registration of a holder's link that its images carry, for processes of this machine. It is made in the
+// multithreaded apartment, which it keeps until it is revoked, so that an image that any thread sends can carry it.
+class CLinkRegistration {
+public:
+    CLinkRegistration() = default;
+    CLinkRegistration(CLinkRegistration&& other) noexcept
+        : m_Bytes(std::move(other.m_Bytes)), m_MtaUsage(std::exchange(other.m_MtaUsage, nullptr)) {}
+    CLinkRegistration& operator=(CLinkRegistration&&) = delete;
+    ~CLinkRegistration() { Revoke(); }
+
+    // Only a thread of that apartment can make one.
+    static bool CanBeMadeHere();
+    HRESULT Make(IUnknown& link);
+    void Revoke();
+
+    bool IsMade() const { return !m_Bytes.empty(); }
+    const std::vector<BYTE>& Bytes() const { return m_Bytes; }
+
+private:
+    std::vector<BYTE> m_Bytes;
+    CO_MTA_USAGE_COOKIE m_MtaUsage = nullptr;
+};
 
 // A holder of another process, made where its image is unmarshalled. It answers Identify itself, as the holder would,
 // and passes every other call to the holder through its link. Nothing in it changes, so any thread may use it.

@@ -1,6 +1,7 @@
 #include "components/toolkit/owners/resource_holder.h"
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "components/toolkit/watching/process.h"
@@ -51,21 +52,22 @@ HRESULT CZelResourceHolder::FinalConstruct() {
 STDMETHODIMP CZelResourceHolder::Close() {
     std::list<CPeer> leases;
     zel::ObjectPtr<CZelResourceHolderLink> link;
-    std::vector<BYTE> registration;
+    std::optional<CLinkRegistration> registration;
     {
         const std::lock_guard lock(*this);
         if (!IsOpen()) {
             return S_FALSE;
         }
+        m_bClosed = true;
         m_Segment.Header().client = ClientState::kClosed;
         leases.swap(m_Leases);
         link = std::move(m_pLink);
-        registration.swap(m_LinkRegistration);
+        registration.emplace(std::move(m_LinkRegistration));
     }
     if (link) {
         link->Detach();
-        RevokeLink(registration);
     }
+    registration.reset();
     for (const CPeer& peer : leases) {
         if (zel::ZelComPtr<IZelResourceLease> lease; peer.Fetch(lease) == S_OK) {
             lease->End();
@@ -106,7 +108,7 @@ namespace zeltk {
 
 STDMETHODIMP CZelResourceHolder::GetUnmarshalClass(REFIID riid, void* pv, DWORD dwDestContext, void* pvDestContext,
                                                    DWORD mshlflags, CLSID* pCid) {
-    if (SendsImage(dwDestContext, mshlflags)) {
+    if (SendsImage(dwDestContext, mshlflags) && CanSendImage()) {
         return zel::Answer(pCid, CLINFO_ZelResourceHolderImage.clsid);
     }
     zel::ZelComPtr<IMarshal> marshaler;
@@ -116,7 +118,7 @@ STDMETHODIMP CZelResourceHolder::GetUnmarshalClass(REFIID riid, void* pv, DWORD 
 
 STDMETHODIMP CZelResourceHolder::GetMarshalSizeMax(REFIID riid, void* pv, DWORD dwDestContext, void* pvDestContext,
                                                    DWORD mshlflags, DWORD* pSize) {
-    if (SendsImage(dwDestContext, mshlflags)) {
+    if (SendsImage(dwDestContext, mshlflags) && CanSendImage()) {
         HolderImage image;
         ZEL_RETURN_IF_NOT_OK(MakeImage(image));
         return zel::Answer(pSize, image.Size());
@@ -131,7 +133,7 @@ STDMETHODIMP CZelResourceHolder::MarshalInterface(IStream* pStm, REFIID riid, vo
     if (pStm == nullptr) {
         return E_POINTER;
     }
-    if (SendsImage(dwDestContext, mshlflags)) {
+    if (SendsImage(dwDestContext, mshlflags) && CanSendImage()) {
         HolderImage image;
         ZEL_RETURN_IF_NOT_OK(MakeImage(image));
         return image.Write(*pStm);
@@ -159,6 +161,11 @@ STDMETHODIMP CZelResourceHolder::DisconnectObject(DWORD dwReserved) {
     return marshaler->DisconnectObject(dwReserved);
 }
 
+bool CZelResourceHolder::CanSendImage() {
+    const std::lock_guard lock(*this);
+    return !IsOpen() || m_LinkRegistration.IsMade() || CLinkRegistration::CanBeMadeHere();
+}
+
 // A closed holder sends no link, and its image answers as the holder would.
 HRESULT CZelResourceHolder::MakeImage(HolderImage& image) {
     return zel::Guarded([&] {
@@ -172,10 +179,10 @@ HRESULT CZelResourceHolder::MakeImage(HolderImage& image) {
         if (!m_pLink) {
             zel::ObjectPtr<CZelResourceHolderLink> link;
             ZEL_RETURN_IF_NOT_OK(zel::CreateObject(link, *this));
-            ZEL_RETURN_IF_NOT_OK(RegisterLink(*link->GetControllingUnknown(), m_LinkRegistration));
+            ZEL_RETURN_IF_NOT_OK(m_LinkRegistration.Make(*link->GetControllingUnknown()));
             m_pLink = std::move(link);
         }
-        image.link = m_LinkRegistration;
+        image.link = m_LinkRegistration.Bytes();
         return S_OK;
     });
 }

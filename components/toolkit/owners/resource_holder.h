@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <list>
 #include <vector>
 
@@ -67,16 +68,20 @@ public:
     STDMETHODIMP DisconnectObject(DWORD dwReserved) override;
 
 private:
-    bool IsOpen() const { return m_Segment.IsMapped() && m_Segment.Header().client != ClientState::kClosed; }
+    // Its own word, since any process of the session may write the segment.
+    bool IsOpen() const { return m_Segment.IsMapped() && !m_bClosed; }
+    // Once the link is registered, any thread's marshalling can send an image; before, only one that can register it.
+    bool CanSendImage();
     HRESULT MakeImage(HolderImage& image);
     HRESULT Marshaler(zel::ZelComPtr<IMarshal>& marshaler) const;
 
     GUID m_Id{};
     CSharedMemory m_Segment;
+    std::atomic<bool> m_bClosed = false;
     std::list<CPeer> m_Leases;
     // Registered on the first image, and revoked when the holder closes.
     zel::ObjectPtr<CZelResourceHolderLink> m_pLink;
-    std::vector<BYTE> m_LinkRegistration;
+    CLinkRegistration m_LinkRegistration;
 };
 
 }  // namespace zeltk

@@ -1,8 +1,10 @@
 #include <array>
 #include <atomic>
 #include <future>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "tests/components/toolkit/toolkit_scene.h"
 #include "tests/support/child_process.h"
@@ -65,6 +67,32 @@ const CChildRole kStuckBoard("stuck-board", [](CChannel& parent, const Arguments
 // Lends the parent a resource holder, and closes it when told.
 const CChildRole kHolderLender("holder-lender", [](CChannel& parent, const Arguments&) {
     const auto holder = Create<IZelResourceHolder>(zeltk::CLINFO_ZelResourceHolder.clsid);
+    parent.SendObject(holder.Get());
+    parent.Receive();
+    EXPECT_OK(holder->Close());
+    parent.Send("closed");
+    parent.WaitUntilClosed();
+});
+
+// Lends the parent a resource holder, and lets go of it when told, as an application that ends does.
+const CChildRole kHolderReleaser("holder-releaser", [](CChannel& parent, const Arguments&) {
+    auto holder = Create<IZelResourceHolder>(zeltk::CLINFO_ZelResourceHolder.clsid);
+    parent.SendObject(holder.Get());
+    parent.Receive();
+    holder.Release();
+    parent.Send("released");
+    parent.WaitUntilClosed();
+});
+
+// Lends the parent a resource holder twice: first from an apartment of a thread that then ends, then from the main
+// thread. It closes the holder when told.
+const CChildRole kHolderFromTwoApartments("holder-from-two-apartments", [](CChannel& parent, const Arguments&) {
+    const auto holder = Create<IZelResourceHolder>(zeltk::CLINFO_ZelResourceHolder.clsid);
+    std::thread([&] {
+        EXPECT_OK(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+        parent.SendObject(holder.Get());
+        CoUninitialize();
+    }).join();
     parent.SendObject(holder.Get());
     parent.Receive();
     EXPECT_OK(holder->Close());
@@ -211,6 +239,55 @@ TEST(ToolkitAcrossProcesses, AHolderFromAnotherProcessEndsTheLeasesThatItWasGive
     zel::ZelComBSTR program;
     EXPECT_RESULT(link->Identify(&id, &process, program.Put()), E_UNEXPECTED);
     EXPECT_RESULT(link->KeepLease(lease->GetControllingUnknown()), E_UNEXPECTED);
+}
+
+// What a holder sends once the apartment that first sent it has ended still reaches it.
+TEST(ToolkitAcrossProcesses, AHolderSentFromAnApartmentThatEndedStillTakesALease) {
+    CChildProcess lender(kHolderFromTwoApartments);
+    const zel::ZelComPtr<IUnknown> fromEndedApartment = lender.Channel().ReceiveObject();
+    const zel::ZelComPtr<IZelResourceHolderLink> link(lender.Channel().ReceiveObject());
+    ASSERT_TRUE(link);
+    zel::ObjectPtr<CLeaseProbe> lease;
+    ASSERT_OK(zel::CreateObject(lease));
+    ASSERT_OK(link->KeepLease(lease->GetControllingUnknown()));
+    lender.Channel().Send("close");
+    ASSERT_EQ(lender.Channel().Receive(), "closed");
+    EXPECT_TRUE(lease->ended);
+}
+
+// Any process of the session may write the segment in which a holder tells the boards that it has closed. The holder
+// goes by its own word, and so still closes, and cuts its link, when its application lets go of it.
+TEST(ToolkitAcrossProcesses, AHolderThatAnotherProcessMarksClosedStillClosesWhenReleased) {
+    CChildProcess releaser(kHolderReleaser);
+    const zel::ZelComPtr<IZelResourceHolderLink> link(releaser.Channel().ReceiveObject());
+    ASSERT_TRUE(link);
+    GUID id{};
+    CProcessIdentity process{};
+    zel::ZelComBSTR program;
+    ASSERT_OK(link->Identify(&id, &process, program.Put()));
+    std::array<wchar_t, 40> text{};
+    StringFromGUID2(id, text.data(), static_cast<int>(text.size()));
+    const std::wstring name = std::wstring(L"Local\\ZelToolkit1.Holder.") + text.data();
+    const zel::UniqueHandle mapping(OpenFileMappingW(FILE_MAP_WRITE, FALSE, name.c_str()));
+    ASSERT_TRUE(mapping);
+    const std::unique_ptr<void, zel::ClosedBy<UnmapViewOfFile>> view(
+        MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, 4));
+    ASSERT_TRUE(view);
+    zel::ObjectPtr<CLeaseProbe> lease;
+    ASSERT_OK(zel::CreateObject(lease));
+    ASSERT_OK(link->KeepLease(lease->GetControllingUnknown()));
+
+    auto& state = *static_cast<volatile uint32_t*>(view.get());
+    const uint32_t open = state;
+    constexpr uint32_t kClosed = 2;
+    state = kClosed;
+    releaser.Channel().Send("release");
+    ASSERT_EQ(releaser.Channel().Receive(), "released");
+    EXPECT_TRUE(lease->ended);
+    // The link is cut, and reaches nothing of the holder that has gone.
+    state = open;
+    EXPECT_TRUE(FAILED(link->KeepLease(lease->GetControllingUnknown())));
+    EXPECT_EQ(releaser.Wait(), 0U);
 }
 
 TEST(ToolkitAcrossProcesses, ManagersServeEveryApartmentAndAWriterOutlivesItsBoard) {
