@@ -18,9 +18,16 @@ void CRegionList::DetachRegion(CRegion& region) {
     m_Plan.Invalidate();
 }
 
-// Each process is asked about once, however many regions it ended.
+// Each process is asked about once, however many regions it ended. The room for the answers is taken first, since the
+// walk must not be cut short.
 void CRegionList::CutStubsOfEndedClients() {
     std::vector<std::pair<ULONG, bool>> processes;
+    if (zel::Guarded([&] {
+            processes.reserve(m_Detached.size());
+            return S_OK;
+        }) != S_OK) {
+        return;
+    }
     const auto hasProcessEnded = [&](ULONG process) {
         const auto known = std::ranges::find(processes, process, &std::pair<ULONG, bool>::first);
         return known != processes.end() ? known->second

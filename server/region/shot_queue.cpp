@@ -131,7 +131,13 @@ CShotQueue::Peeked CShotQueue::Peek(ULONG count) const {
 // of a queue that has had nothing added since.
 CShotQueue::Peeked CShotQueue::LookAhead() const {
     const bool known = m_nAhead == m_Ahead.size() || (m_nAhead == 1 && GetFifoStats().shots == m_nOvertaken + 1);
-    return known ? Peeked{S_OK, std::span(m_Ahead).first(m_nAhead)} : Peek(m_nOvertaken + 2);
+    if (!known) {
+        return Peek(m_nOvertaken + 2);
+    }
+    // A look that copies nothing still finds a queue whose control the client has damaged.
+    ULONG copied = 0;
+    const HRESULT result = m_pShotFifo->PeekEntries(0, m_pCopy->data(), &copied);
+    return result == S_OK ? Peeked{S_OK, std::span(m_Ahead).first(m_nAhead)} : Peeked{result, {}};
 }
 
 void CShotQueue::Remember(std::span<const CTitleShotFifoEntry> ahead) {

@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include "interfaces/shared_records.h"
 #include "tests/support/scene.h"
 
@@ -30,6 +32,26 @@ class ShotIntake : public testing::Test, public Stage {
 protected:
     Region region = AddRegion();
 };
+
+// The count of shots that the client has committed opens the queue's control block, after the segment's header. A
+// client that scribbles over it leaves its region without a picture until the count is sound again.
+TEST_F(ShotIntake, ShowsNothingWhileItsQueueCannotBeRead) {
+    constexpr size_t kSegmentHeaderBytes = 64;
+    region.Show(Square(kRed), {.number = 0});
+    region.Show(Square(kGreen), {.number = 100});
+    EXPECT_TRUE(Matches(Shown(), Square(kRed)));
+    BYTE* space = nullptr;
+    ASSERT_OK(region->GetShotBuff(1, 1, &space, nullptr, 0));
+    MEMORY_BASIC_INFORMATION pages{};
+    ASSERT_NE(VirtualQuery(space, &pages, sizeof pages), 0U);
+    auto& committed =
+        *reinterpret_cast<std::atomic<uint32_t>*>(static_cast<BYTE*>(pages.AllocationBase) + kSegmentHeaderBytes);
+    const uint32_t sound = committed;
+    committed = sound + 100'000;
+    EXPECT_TRUE(Matches(Shown(), Square(kClear)));
+    committed = sound;
+    EXPECT_TRUE(Matches(Shown(), Square(kRed)));
+}
 
 TEST_F(ShotIntake, ShowsTheNewestShotThatIsDue) {
     region.Show(Square(kRed), {.number = 1});
