@@ -46,4 +46,22 @@ foreach(server IN LISTS servers)
     string(REPLACE "${server}" "${table}${tabled}" text "${text}")
 endforeach()
 
+# Every interface whose methods include a twin must now have its table, or the compiler's output has changed.
+string(REGEX MATCHALL "static const unsigned short [A-Za-z0-9_]+_FormatStringOffsetTable\\[\\] =" tables "${text}")
+foreach(table IN LISTS tables)
+    string(REGEX REPLACE "^static const unsigned short ([A-Za-z0-9_]+)_FormatStringOffsetTable.*" "\\1" interface
+                         "${table}")
+    string(FIND "${text}" "${table}" start)
+    string(SUBSTRING "${text}" ${start} -1 offsets)
+    string(FIND "${offsets}" "};" end)
+    string(SUBSTRING "${offsets}" 0 ${end} offsets)
+    foreach(twin IN LISTS twins)
+        string(FIND "${offsets}" "/* ${twin} */" found)
+        string(FIND "${text}" "${interface}_StubThunkTable[] =" tabled)
+        if(found GREATER_EQUAL 0 AND tabled LESS 0)
+            message(FATAL_ERROR "${interface} inherits ${twin} but its stub has no table of twins")
+        endif()
+    endforeach()
+endforeach()
+
 file(WRITE "${OUTPUT}" "${text}")
