@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstring>
+#include <thread>
 
 #include "framework/com_bstr.h"
+#include "framework/os_services.h"
 
 namespace zeltk {
 namespace {
@@ -41,23 +43,39 @@ HRESULT StreamOver(std::span<const BYTE> bytes, zel::ZelComPtr<IStream>& stream)
     return stream->Seek({}, STREAM_SEEK_SET, nullptr);
 }
 
-}  // namespace
-
-bool CLinkRegistration::CanBeMadeHere() {
+bool IsInMultithreadedApartment() {
     APTTYPE type{};
     APTTYPEQUALIFIER qualifier{};
     return CoGetApartmentType(&type, &qualifier) == S_OK && type == APTTYPE_MTA;
 }
 
-HRESULT CLinkRegistration::Make(IUnknown& link) {
-    if (!CanBeMadeHere()) {
-        return RPC_E_WRONG_THREAD;
+// On this thread if it is in that apartment, else on one that joins it for the call, as a thread of a single-threaded
+// apartment may end, and its registrations with it.
+HRESULT MarshalInMultithreadedApartment(IStream& stream, IUnknown& link) {
+    const auto marshal = [&] {
+        return CoMarshalInterface(&stream, IID_IUnknown, &link, MSHCTX_LOCAL, nullptr, MSHLFLAGS_TABLESTRONG);
+    };
+    if (IsInMultithreadedApartment()) {
+        return marshal();
     }
+    return zel::Guarded([&] {
+        HRESULT result = E_UNEXPECTED;
+        std::thread([&] {
+            const zel::COsThreadComScope apartment(zel::ThreadPriorityMode::kNormal, false, 0);
+            result = FAILED(apartment.Result()) ? apartment.Result() : marshal();
+        }).join();
+        return result;
+    });
+}
+
+}  // namespace
+
+HRESULT CLinkRegistration::Make(IUnknown& link) {
     ZEL_RETURN_IF_NOT_OK(CoIncrementMTAUsage(&m_MtaUsage));
     zel::ZelComPtr<IStream> stream;
     HRESULT result = CreateStreamOnHGlobal(nullptr, TRUE, stream.Put());
     if (result == S_OK) {
-        result = CoMarshalInterface(stream.Get(), IID_IUnknown, &link, MSHCTX_LOCAL, nullptr, MSHLFLAGS_TABLESTRONG);
+        result = MarshalInMultithreadedApartment(*stream, link);
         if (result != S_OK) {
             stream.Release();
         }

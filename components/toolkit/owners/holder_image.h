@@ -34,8 +34,6 @@ public:
     CLinkRegistration& operator=(CLinkRegistration&&) = delete;
     ~CLinkRegistration() { Revoke(); }
 
-    // Only a thread of that apartment can make one.
-    static bool CanBeMadeHere();
     HRESULT Make(IUnknown& link);
     void Revoke();
 

@@ -108,7 +108,7 @@ namespace zeltk {
 
 STDMETHODIMP CZelResourceHolder::GetUnmarshalClass(REFIID riid, void* pv, DWORD dwDestContext, void* pvDestContext,
                                                    DWORD mshlflags, CLSID* pCid) {
-    if (SendsImage(dwDestContext, mshlflags) && CanSendImage()) {
+    if (SendsImage(dwDestContext, mshlflags)) {
         return zel::Answer(pCid, CLINFO_ZelResourceHolderImage.clsid);
     }
     zel::ZelComPtr<IMarshal> marshaler;
@@ -118,7 +118,7 @@ STDMETHODIMP CZelResourceHolder::GetUnmarshalClass(REFIID riid, void* pv, DWORD 
 
 STDMETHODIMP CZelResourceHolder::GetMarshalSizeMax(REFIID riid, void* pv, DWORD dwDestContext, void* pvDestContext,
                                                    DWORD mshlflags, DWORD* pSize) {
-    if (SendsImage(dwDestContext, mshlflags) && CanSendImage()) {
+    if (SendsImage(dwDestContext, mshlflags)) {
         HolderImage image;
         ZEL_RETURN_IF_NOT_OK(MakeImage(image));
         return zel::Answer(pSize, image.Size());
@@ -133,7 +133,7 @@ STDMETHODIMP CZelResourceHolder::MarshalInterface(IStream* pStm, REFIID riid, vo
     if (pStm == nullptr) {
         return E_POINTER;
     }
-    if (SendsImage(dwDestContext, mshlflags) && CanSendImage()) {
+    if (SendsImage(dwDestContext, mshlflags)) {
         HolderImage image;
         ZEL_RETURN_IF_NOT_OK(MakeImage(image));
         return image.Write(*pStm);
@@ -159,11 +159,6 @@ STDMETHODIMP CZelResourceHolder::DisconnectObject(DWORD dwReserved) {
     zel::ZelComPtr<IMarshal> marshaler;
     ZEL_RETURN_IF_NOT_OK(Marshaler(marshaler));
     return marshaler->DisconnectObject(dwReserved);
-}
-
-bool CZelResourceHolder::CanSendImage() {
-    const std::lock_guard lock(*this);
-    return !IsOpen() || m_LinkRegistration.IsMade() || CLinkRegistration::CanBeMadeHere();
 }
 
 // A closed holder sends no link, and its image answers as the holder would.

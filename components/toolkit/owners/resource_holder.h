@@ -70,8 +70,6 @@ public:
 private:
     // Its own word, since any process of the session may write the segment.
     bool IsOpen() const { return m_Segment.IsMapped() && !m_bClosed; }
-    // Once the link is registered, any thread's marshalling can send an image; before, only one that can register it.
-    bool CanSendImage();
     HRESULT MakeImage(HolderImage& image);
     HRESULT Marshaler(zel::ZelComPtr<IMarshal>& marshaler) const;
 

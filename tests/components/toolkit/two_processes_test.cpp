@@ -241,18 +241,21 @@ TEST(ToolkitAcrossProcesses, AHolderFromAnotherProcessEndsTheLeasesThatItWasGive
     EXPECT_RESULT(link->KeepLease(lease->GetControllingUnknown()), E_UNEXPECTED);
 }
 
-// What a holder sends once the apartment that first sent it has ended still reaches it.
+// What a holder sends, from an apartment that then ends or from another, still reaches it.
 TEST(ToolkitAcrossProcesses, AHolderSentFromAnApartmentThatEndedStillTakesALease) {
     CChildProcess lender(kHolderFromTwoApartments);
-    const zel::ZelComPtr<IUnknown> fromEndedApartment = lender.Channel().ReceiveObject();
-    const zel::ZelComPtr<IZelResourceHolderLink> link(lender.Channel().ReceiveObject());
-    ASSERT_TRUE(link);
-    zel::ObjectPtr<CLeaseProbe> lease;
-    ASSERT_OK(zel::CreateObject(lease));
-    ASSERT_OK(link->KeepLease(lease->GetControllingUnknown()));
+    const zel::ZelComPtr<IZelResourceHolderLink> fromEndedApartment(lender.Channel().ReceiveObject());
+    const zel::ZelComPtr<IZelResourceHolderLink> fromMainThread(lender.Channel().ReceiveObject());
+    ASSERT_TRUE(fromEndedApartment && fromMainThread);
+    std::array<zel::ObjectPtr<CLeaseProbe>, 2> leases;
+    for (auto& lease : leases) {
+        ASSERT_OK(zel::CreateObject(lease));
+    }
+    ASSERT_OK(fromEndedApartment->KeepLease(leases[0]->GetControllingUnknown()));
+    ASSERT_OK(fromMainThread->KeepLease(leases[1]->GetControllingUnknown()));
     lender.Channel().Send("close");
     ASSERT_EQ(lender.Channel().Receive(), "closed");
-    EXPECT_TRUE(lease->ended);
+    EXPECT_TRUE(leases[0]->ended && leases[1]->ended);
 }
 
 // Any process of the session may write the segment in which a holder tells the boards that it has closed. The holder
