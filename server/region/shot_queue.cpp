@@ -128,9 +128,10 @@ CShotQueue::Peeked CShotQueue::Peek(ULONG count) const {
 }
 
 // What the last step found serves while nothing can have changed it: a front and the entry after it, or the front alone
-// of a queue that has had nothing added since.
+// of a queue that has had nothing added since. Within a frame that has passed over a pile, the front alone serves too,
+// so that a client that adds due shots all the while has its queue read once a frame.
 CShotQueue::Peeked CShotQueue::LookAhead() const {
-    const bool known = m_nAhead == m_Ahead.size() || (m_nAhead == 1 && GetFifoStats().shots == m_nOvertaken + 1);
+    const bool known = m_nAhead == m_Ahead.size() || (m_nAhead == 1 && (m_nOvertaken > 0 || GetFifoStats().shots == 1));
     if (!known) {
         return Peek(m_nOvertaken + 2);
     }
