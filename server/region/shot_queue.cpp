@@ -127,11 +127,11 @@ CShotQueue::Peeked CShotQueue::Peek(ULONG count) const {
     return {result, std::span(copy).subspan(begin, end - begin)};
 }
 
-// What the last step found serves while nothing can have changed it: a front and the entry after it, or the front alone
-// of a queue that has had nothing added since. Within a frame that has passed over a pile, the front alone serves too,
-// so that a client that adds due shots all the while has its queue read once a frame.
+// What the last step found serves while nothing can have changed it: a front and the entry after it. Within a frame
+// that has passed over a pile, the front alone serves too, so that a client that adds due shots all the while has its
+// queue read once a frame; otherwise a look at the front alone costs no more than a count of the queue would.
 CShotQueue::Peeked CShotQueue::LookAhead() const {
-    const bool known = m_nAhead == m_Ahead.size() || (m_nAhead == 1 && (m_nOvertaken > 0 || GetFifoStats().shots == 1));
+    const bool known = m_nAhead == m_Ahead.size() || (m_nAhead == 1 && m_nOvertaken > 0);
     if (!known) {
         return Peek(m_nOvertaken + 2);
     }
