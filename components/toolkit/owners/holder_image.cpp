@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <span>
 #include <thread>
 
 #include "framework/com_bstr.h"

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <list>
-#include <vector>
 
 #include "components/toolkit/memory/shared_memory.h"
 #include "components/toolkit/owners/holder_image.h"
