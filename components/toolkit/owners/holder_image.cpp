@@ -5,6 +5,7 @@
 #include <span>
 #include <thread>
 
+#include "components/toolkit/watching/process.h"
 #include "framework/com_bstr.h"
 #include "framework/os_services.h"
 
@@ -241,6 +242,10 @@ template <class Interface>
 HRESULT CZelResourceHolderImage::FetchHolder(zel::ZelComPtr<Interface>& holder) const {
     if (m_Image.link.empty()) {
         return E_UNEXPECTED;
+    }
+    // The system could not reach it either, and would keep the handles of the proxy that it began to make.
+    if (HasProcessEnded(m_Image.process)) {
+        return RPC_E_DISCONNECTED;
     }
     zel::ZelComPtr<IStream> stream;
     ZEL_RETURN_IF_NOT_OK(StreamOver(m_Image.link, stream));

@@ -28,6 +28,14 @@ zel::UniqueHandle OpenProcessByIdentity(const CProcessIdentity& identity) {
     return process;
 }
 
+bool HasProcessEnded(const CProcessIdentity& identity) {
+    const zel::UniqueHandle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, identity.Id));
+    if (!process) {
+        return GetLastError() == ERROR_INVALID_PARAMETER;
+    }
+    return StartTimeOf(process.get()) != identity.StartTime || WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0;
+}
+
 void CWatchedProcess::Poll() {
     if (!m_bEnded && WaitForSingleObject(m_hProcess.get(), 0) == WAIT_OBJECT_0) {
         m_bEnded = true;

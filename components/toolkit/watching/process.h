@@ -13,6 +13,9 @@ CProcessIdentity GetOwnProcessIdentity();
 // A handle to wait on. It is null when this machine has no such process, or does not let us see it.
 zel::UniqueHandle OpenProcessByIdentity(const CProcessIdentity& identity);
 
+// True once this machine has no running process of that identity. One that it does not let us see may still run.
+bool HasProcessEnded(const CProcessIdentity& identity);
+
 // A client's process. Asking whether it has ended costs no system call: the answer is that of the last Poll.
 class CWatchedProcess {
 public:

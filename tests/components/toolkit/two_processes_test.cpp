@@ -8,6 +8,7 @@
 
 #include "tests/components/toolkit/toolkit_scene.h"
 #include "tests/support/child_process.h"
+#include "tests/support/process_use.h"
 
 namespace zeltest {
 namespace {
@@ -220,6 +221,25 @@ TEST(ToolkitAcrossProcesses, AHolderFromAnotherProcessSaysWhoItIsWithNoCallToIt)
     EXPECT_NE(id, GUID{});
     EXPECT_EQ(process.Id, lender.Id());
     EXPECT_EQ(program.View(), OwnProgram());
+}
+
+// Nor is it called once its process has ended: the system would fail to reach it as well, and keep the handles of the
+// proxy that it had begun.
+TEST(ToolkitAcrossProcesses, AHolderWhoseProcessHasEndedIsNotCalled) {
+    CChildProcess lender(kHolderLender);
+    const zel::ZelComPtr<IZelResourceHolderLink> link(lender.Channel().ReceiveObject());
+    const zel::ZelComPtr<IZelResourceHolder> holder(link);
+    ASSERT_TRUE(link && holder);
+    lender.Kill();
+    ASSERT_EQ(lender.Wait(), CChildProcess::kKilled);
+    zel::ObjectPtr<CLeaseProbe> lease;
+    ASSERT_OK(zel::CreateObject(lease));
+    const int handles = OpenHandles();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        EXPECT_RESULT(link->KeepLease(lease->GetControllingUnknown()), RPC_E_DISCONNECTED);
+        EXPECT_RESULT(holder->Close(), RPC_E_DISCONNECTED);
+    }
+    EXPECT_EQ(OpenHandles(), handles);
 }
 
 TEST(ToolkitAcrossProcesses, AHolderFromAnotherProcessEndsTheLeasesThatItWasGivenWhenItCloses) {
