@@ -79,6 +79,28 @@ Timing MeasureDuePile(LONG shotsPerFrame) {
     });
 }
 
+// A client keeps its region's queue full of shots numbered one for each shot ahead, as a player far ahead of the air
+// does. One falls due at each shot.
+Timing MeasureQueueAhead(LONG shotsPerFrame) {
+    CFrameScene scene;
+    const zeltest::Region region = scene.Client().AddRegion({0, 0, kTile.width, kTile.height}, 1);
+    LONG next = 0;
+    const auto topUpQueue = [&] {
+        BYTE* space = nullptr;
+        ULONG granted = 0;
+        while (region->GetShotBuff(0, 0, &space, &granted, 0) == S_OK) {
+            CTitleShotInfoEx info{0, TitleShotDataType_BGRA, next++, 0, 0, 255, 1};
+            Check(region->ConfirmShotSizeEx(0, 0, &info), "ConfirmShotSizeEx");
+        }
+    };
+    return scene.MeasureFrames([&] {
+        topUpQueue();
+        if (shotsPerFrame > 1) {
+            Check(scene.Board().Target()->AdvanceShots(shotsPerFrame - 1), "AdvanceShots");
+        }
+    });
+}
+
 template <int kRegions>
 Timing MeasureAllNew() {
     CFrameScene scene;
@@ -108,6 +130,8 @@ const CGroup kGroup({
     {"frame_1080p50_still", MeasureStill},
     {"frame_1080p50_4096_due_shots", [] { return MeasureDuePile(1); }},
     {"frame_1080p50_4096_due_shots_late", [] { return MeasureDuePile(10); }},
+    {"frame_1080p50_4096_shots_ahead", [] { return MeasureQueueAhead(1); }},
+    {"frame_1080p50_4096_shots_ahead_late", [] { return MeasureQueueAhead(10); }},
     {"growth_frame_001", MeasureAllNew<1>},
     {"growth_frame_008", MeasureAllNew<8>},
     {"growth_frame_064", MeasureAllNew<64>},

@@ -63,9 +63,14 @@ CShotQueue::Advance CShotQueue::AdvanceTo(int64_t localShot) {
         return IsWellFormed(entry) && InfoOf(entry).ShotNumber <= localShot;
     };
     Peeked peeked = LookAhead();
-    // Only a pile of due shots needs a look at all the rest.
-    if (peeked.entries.size() == 2 && IsWellFormed(peeked.entries[0]) && isDue(peeked.entries[1])) {
-        peeked = Peek(kMaxQueuedShots);
+    // Past the entries known, the next may be due too.
+    if (peeked.entries.size() >= 2 && IsWellFormed(peeked.entries[0]) &&
+        std::ranges::all_of(peeked.entries.subspan(1), isDue) && !TrustsAhead()) {
+        peeked = Peek(m_nOvertaken + kShortLook);
+        // Only a pile of due shots needs a look at all the rest.
+        if (peeked.entries.size() == kShortLook && std::ranges::all_of(peeked.entries.subspan(1), isDue)) {
+            peeked = Peek(kMaxQueuedShots);
+        }
     }
     if (peeked.result != S_OK || peeked.entries.empty() || !IsWellFormed(peeked.entries[0])) {
         m_nAhead = 0;
@@ -80,7 +85,7 @@ CShotQueue::Advance CShotQueue::AdvanceTo(int64_t localShot) {
         m_nAhead = 0;
         return {peeked, front, true};
     }
-    Remember(peeked.entries.subspan(front));
+    Remember(peeked, front);
     return {peeked, front};
 }
 
@@ -127,23 +132,36 @@ CShotQueue::Peeked CShotQueue::Peek(ULONG count) const {
     return {result, std::span(copy).subspan(begin, end - begin)};
 }
 
-// What the last step found serves while nothing can have changed it: a front and the entry after it. Within a frame
-// that has passed over a pile, the front alone serves too, so that a client that adds due shots all the while has its
-// queue read once a frame; otherwise a look at the front alone costs no more than a count of the queue would.
+// What the last look found serves while nothing can have changed it: a front and the entries after it. Once a frame has
+// passed over a pile, it serves for the rest of the frame, as a look copies the overtaken entries too, and so does the
+// front alone. So a client that adds due shots all the while has its queue read about once a frame. Otherwise a look at
+// the front alone costs no more than a count of the queue would.
+bool CShotQueue::TrustsAhead() const {
+    return m_nOvertaken >= kShortLook;
+}
+
 CShotQueue::Peeked CShotQueue::LookAhead() const {
-    const bool known = m_nAhead == m_Ahead.size() || (m_nAhead == 1 && m_nOvertaken > 0);
+    const bool known = m_nAhead >= 2 || (m_nAhead == 1 && TrustsAhead());
     if (!known) {
         return Peek(m_nOvertaken + 2);
     }
     // A look that copies nothing still finds a queue whose control the client has damaged.
     ULONG copied = 0;
     const HRESULT result = m_pShotFifo->PeekEntries(0, m_pCopy->data(), &copied);
-    return result == S_OK ? Peeked{S_OK, std::span(m_Ahead).first(m_nAhead)} : Peeked{result, {}};
+    return result == S_OK ? Peeked{S_OK, std::span(m_Ahead).subspan(m_nAheadBegin, m_nAhead), true}
+                          : Peeked{result, {}};
 }
 
-void CShotQueue::Remember(std::span<const CTitleShotFifoEntry> ahead) {
-    m_nAhead = static_cast<ULONG>(std::min(ahead.size(), m_Ahead.size()));
-    std::copy_n(ahead.begin(), m_nAhead, m_Ahead.begin());
+// Entries already known stay where they are, as the step's caller still reads them.
+void CShotQueue::Remember(const Peeked& peeked, ULONG front) {
+    if (peeked.remembered) {
+        m_nAheadBegin += front;
+        m_nAhead -= front;
+        return;
+    }
+    m_nAheadBegin = 0;
+    m_nAhead = static_cast<ULONG>(std::min<size_t>(peeked.entries.size() - front, m_Ahead.size()));
+    std::copy_n(peeked.entries.begin() + front, m_nAhead, m_Ahead.begin());
 }
 
 QueueFront CShotQueue::Peeked::Front(ULONG front, bool popped) const {

@@ -50,8 +50,9 @@ struct QueueStats {
 using QueueCopy = std::array<CTitleShotFifoEntry, kMaxQueuedShots>;
 
 // The reading side of a region's shots in shared memory. Guarded by the target's lock. However many shots a client
-// piles up, a frame step looks at the queue at most twice, and a flush pops it at most twice. A step looks again only
-// when the entry after the front falls due, or when the front was the last and another may have come since the frame.
+// piles up or queues ahead, a frame step looks at the queue at most three times, and copies all of it only for a pile
+// of due shots, and a flush pops it at most twice. A step looks again only when the entry after the front falls due, or
+// when the front was the last and another may have come since the frame.
 //
 // Shots that a newer one has overtaken stay queued until the frame is out, or waits for a late client, and then leave
 // in one pop. A client waiting for room is so woken at most once a frame, and writes its next shot between frames, and
@@ -79,6 +80,7 @@ private:
     struct Peeked {
         HRESULT result = S_OK;
         std::span<const CTitleShotFifoEntry> entries;
+        bool remembered = false;  // What an earlier look found.
 
         QueueFront Front(ULONG front, bool popped) const;
     };
@@ -93,16 +95,23 @@ private:
 
     Advance AdvanceTo(int64_t localShot);
     Peeked Peek(ULONG count) const;
+    bool TrustsAhead() const;
     Peeked LookAhead() const;
-    void Remember(std::span<const CTitleShotFifoEntry> ahead);
+    void Remember(const Peeked& peeked, ULONG front);
+
+    // A step that finds the entries after the front due looks this far from the front, and at all the rest only when
+    // every entry that it finds is due. So it copies about as many entries as are due, not all that a client queued
+    // ahead.
+    static constexpr ULONG kShortLook = 16;
 
     zel::ZelComPtr<IZelRAMServerFifo> m_pShotFifo;
     zel::ZelComPtr<IZelRAMServerFifoStat> m_pShotFifoStat;
     QueueCopy* m_pCopy = nullptr;
     ULONG m_nOvertaken = 0;  // The oldest entries, which are no longer shown.
-    // The front and the entry after it, as the last step found them. Only this reader pops, so they stay as they were,
-    // and a frame that works off several shots looks at a pile once.
-    std::array<CTitleShotFifoEntry, 2> m_Ahead{};
+    // The front and a few entries after it, as the last look found them, from m_nAheadBegin on. Only this reader pops,
+    // so they stay as they were, and a frame that works off several shots looks at a pile once.
+    std::array<CTitleShotFifoEntry, kShortLook> m_Ahead{};
+    ULONG m_nAheadBegin = 0;
     ULONG m_nAhead = 0;
 };
 

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <utility>
 
 #include "interfaces/shared_records.h"
 #include "tests/support/scene.h"
@@ -27,6 +28,18 @@ struct Stage {
 
     Board board;
 };
+
+// Shots that show nothing, numbered 0, as many as there is room for up to the most. Gives their number.
+ULONG QueueEmptyShots(const Region& region, ULONG most) {
+    ULONG queued = 0;
+    BYTE* space = nullptr;
+    ULONG granted = 0;
+    CTitleShotInfoEx info{0, TitleShotDataType_BGRA, 0, 0, 0, 255, 1};
+    for (; queued < most && region->GetShotBuff(0, 0, &space, &granted, 0) == S_OK; ++queued) {
+        EXPECT_OK(region->ConfirmShotSizeEx(0, 0, &info));
+    }
+    return queued;
+}
 
 class ShotIntake : public testing::Test, public Stage {
 protected:
@@ -221,16 +234,7 @@ TEST_F(ShotIntake, GivesTheRoomOfAnOvertakenShotOnceTheFrameIsOut) {
 
 // However many due shots a client piles up, one frame shows the newest, and then the client has the room of the others.
 TEST_F(ShotIntake, WorksOffAFullQueueOfDueShotsInOneFrame) {
-    const auto queueEmptyShots = [&](ULONG most) {
-        ULONG queued = 0;
-        BYTE* space = nullptr;
-        ULONG granted = 0;
-        CTitleShotInfoEx info{0, TitleShotDataType_BGRA, 0, 0, 0, 255, 1};
-        for (; queued < most && region->GetShotBuff(0, 0, &space, &granted, 0) == S_OK; ++queued) {
-            EXPECT_OK(region->ConfirmShotSizeEx(0, 0, &info));
-        }
-        return queued;
-    };
+    const auto queueEmptyShots = [&](ULONG most) { return QueueEmptyShots(region, most); };
     region.Show(Square(kRed), {.number = 0});
     ASSERT_EQ(queueEmptyShots(kMaxQueuedShots - 2), kMaxQueuedShots - 2);
     region.Show(Square(kGreen), {.number = 0});
@@ -239,6 +243,45 @@ TEST_F(ShotIntake, WorksOffAFullQueueOfDueShotsInOneFrame) {
     EXPECT_TRUE(Matches(Shown(2), Square(kGreen)));
     EXPECT_EQ(queueEmptyShots(kMaxQueuedShots), kMaxQueuedShots - 1);
     EXPECT_TRUE(Matches(Shown(), Square(kClear)));
+}
+
+// However the due shots fall around the first look of a step, a frame shows the newest, and its later steps, or the
+// next frame, each one after.
+TEST(ShotIntakeOfPiles, ShowsTheNewestShotThatIsDueAndThenTheNextOnes) {
+    for (const ULONG due : {2U, 15U, 16U, 17U, 40U}) {
+        SCOPED_TRACE(due);
+        Stage stage;
+        const Region region = stage.AddRegion();
+        EXPECT_TRUE(Matches(stage.Shown(), Square(kClear)));
+        ASSERT_EQ(QueueEmptyShots(region, due - 1), due - 1);
+        region.Show(Square(kGreen), {.number = 1});
+        region.Show(Square(kRed), {.number = 2});
+        region.Show(Square(kBlue), {.number = 3});
+        region.Show(Square(kWhite), {.number = 4});
+        EXPECT_TRUE(Matches(stage.Shown(3), Square(kBlue)));
+        EXPECT_TRUE(Matches(stage.Shown(), Square(kWhite)));
+    }
+}
+
+// A frame that works off several shots looks at the queue again at each, as frames on time would, and so finds a shot
+// that the client added meanwhile. The board's picture for a background is asked for after this region's step.
+TEST_F(ShotIntake, FindsAShotAddedWhileALateFrameWorksOffItsShots) {
+    board.Offer(Helper::kSemiHardTyped);
+    board.Supply(L"input", Picture::Pattern(64, 48));
+    const Region input = Client(board).CreateBackground(L"input", -1, ZelBackgroundRegion_BoardPicture);
+    region.Show(Square(kRed), {.number = 0});
+    region.Show(Square(kGreen), {.number = 1});
+    EXPECT_TRUE(Matches(Shown(), Square(kRed)));
+
+    bool added = false;
+    board.Settings().onCall = [&](Helper helper) {
+        if (helper == Helper::kSemiHardTyped && !std::exchange(added, true)) {
+            region.Show(Square(kBlue), {.number = 2});
+        }
+    };
+    EXPECT_TRUE(Matches(Shown(2), Square(kBlue)));
+    board.Settings().onCall = {};
+    EXPECT_TRUE(added);
 }
 
 TEST_F(ShotIntake, CentresASmallerShotAndCutsALargerOne) {
