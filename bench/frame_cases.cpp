@@ -79,9 +79,9 @@ Timing MeasureDuePile(LONG shotsPerFrame) {
     });
 }
 
-// A client keeps its region's queue full of shots numbered one for each shot ahead, as a player far ahead of the air
-// does. One falls due at each shot.
-Timing MeasureQueueAhead(LONG shotsPerFrame) {
+// A client keeps its region's queue full of shots numbered ahead, as a player far ahead of the air does. So many fall
+// due at each shot.
+Timing MeasureQueueAhead(LONG shotsPerFrame, LONG duePerShot = 1) {
     CFrameScene scene;
     const zeltest::Region region = scene.Client().AddRegion({0, 0, kTile.width, kTile.height}, 1);
     LONG next = 0;
@@ -89,7 +89,7 @@ Timing MeasureQueueAhead(LONG shotsPerFrame) {
         BYTE* space = nullptr;
         ULONG granted = 0;
         while (region->GetShotBuff(0, 0, &space, &granted, 0) == S_OK) {
-            CTitleShotInfoEx info{0, TitleShotDataType_BGRA, next++, 0, 0, 255, 1};
+            CTitleShotInfoEx info{0, TitleShotDataType_BGRA, next++ / duePerShot, 0, 0, 255, 1};
             Check(region->ConfirmShotSizeEx(0, 0, &info), "ConfirmShotSizeEx");
         }
     };
@@ -132,6 +132,7 @@ const CGroup kGroup({
     {"frame_1080p50_4096_due_shots_late", [] { return MeasureDuePile(10); }},
     {"frame_1080p50_4096_shots_ahead", [] { return MeasureQueueAhead(1); }},
     {"frame_1080p50_4096_shots_ahead_late", [] { return MeasureQueueAhead(10); }},
+    {"frame_1080p50_4096_shots_ahead_16_due", [] { return MeasureQueueAhead(1, 16); }},
     {"growth_frame_001", MeasureAllNew<1>},
     {"growth_frame_008", MeasureAllNew<8>},
     {"growth_frame_064", MeasureAllNew<64>},

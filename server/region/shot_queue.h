@@ -50,8 +50,8 @@ struct QueueStats {
 using QueueCopy = std::array<CTitleShotFifoEntry, kMaxQueuedShots>;
 
 // The reading side of a region's shots in shared memory. Guarded by the target's lock. However many shots a client
-// piles up or queues ahead, a frame step looks at the queue at most three times, and copies all of it only for a pile
-// of due shots, and a flush pops it at most twice. A step looks again only when the entry after the front falls due, or
+// piles up or queues ahead, a frame step looks at the queue at most four times, and copies about as many entries as
+// are due, and a flush pops it at most twice. A step looks again only when the entry after the front falls due, or
 // when the front was the last and another may have come since the frame.
 //
 // Shots that a newer one has overtaken stay queued until the frame is out, or waits for a late client, and then leave
@@ -99,9 +99,8 @@ private:
     Peeked LookAhead() const;
     void Remember(const Peeked& peeked, ULONG front);
 
-    // A step that finds the entries after the front due looks this far from the front, and at all the rest only when
-    // every entry that it finds is due. So it copies about as many entries as are due, not all that a client queued
-    // ahead.
+    // A step that finds the entries after the front due looks this far from the front, and further only when every
+    // entry that it finds is due. So it copies about as many entries as are due, not all that a client queued ahead.
     static constexpr ULONG kShortLook = 16;
 
     zel::ZelComPtr<IZelRAMServerFifo> m_pShotFifo;

@@ -248,7 +248,7 @@ TEST_F(ShotIntake, WorksOffAFullQueueOfDueShotsInOneFrame) {
 // However the due shots fall around the first look of a step, a frame shows the newest, and its later steps, or the
 // next frame, each one after.
 TEST(ShotIntakeOfPiles, ShowsTheNewestShotThatIsDueAndThenTheNextOnes) {
-    for (const ULONG due : {2U, 15U, 16U, 17U, 40U}) {
+    for (const ULONG due : {2U, 15U, 16U, 17U, 40U, 256U, 257U}) {
         SCOPED_TRACE(due);
         Stage stage;
         const Region region = stage.AddRegion();
