@@ -67,7 +67,7 @@ CShotQueue::Advance CShotQueue::AdvanceTo(int64_t localShot) {
     if (peeked.entries.size() >= 2 && IsWellFormed(peeked.entries[0]) &&
         std::ranges::all_of(peeked.entries.subspan(1), isDue) && !TrustsAhead()) {
         peeked = Peek(m_nOvertaken + kShortLook);
-        // Only a pile of due shots needs a longer look, each so many times the last, up to all the rest.
+        // Only a pile of due shots needs a longer look, each sixteen times the last, up to all the rest.
         for (ULONG look = kShortLook; look < kMaxQueuedShots && peeked.entries.size() == look &&
                                       std::ranges::all_of(peeked.entries.subspan(1), isDue);) {
             look = std::min(look * kShortLook, kMaxQueuedShots);

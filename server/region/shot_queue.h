@@ -51,8 +51,8 @@ using QueueCopy = std::array<CTitleShotFifoEntry, kMaxQueuedShots>;
 
 // The reading side of a region's shots in shared memory. Guarded by the target's lock. However many shots a client
 // piles up or queues ahead, a frame step looks at the queue at most four times, and copies about as many entries as
-// are due, and a flush pops it at most twice. A step looks again only when the entry after the front falls due, or
-// when the front was the last and another may have come since the frame.
+// are due, and a flush pops it at most twice. A step looks again only when all the entries that it knows after the
+// front have fallen due, or when the front was the last and another may have come since the frame.
 //
 // Shots that a newer one has overtaken stay queued until the frame is out, or waits for a late client, and then leave
 // in one pop. A client waiting for room is so woken at most once a frame, and writes its next shot between frames, and
