@@ -133,6 +133,7 @@ const CGroup kGroup({
     {"frame_1080p50_4096_shots_ahead", [] { return MeasureQueueAhead(1); }},
     {"frame_1080p50_4096_shots_ahead_late", [] { return MeasureQueueAhead(10); }},
     {"frame_1080p50_4096_shots_ahead_16_due", [] { return MeasureQueueAhead(1, 16); }},
+    {"frame_1080p50_4096_shots_ahead_16_due_late", [] { return MeasureQueueAhead(10, 16); }},
     {"growth_frame_001", MeasureAllNew<1>},
     {"growth_frame_008", MeasureAllNew<8>},
     {"growth_frame_064", MeasureAllNew<64>},

@@ -65,13 +65,14 @@ CShotQueue::Advance CShotQueue::AdvanceTo(int64_t localShot) {
     Peeked peeked = LookAhead();
     // Past the entries known, the next may be due too.
     if (peeked.entries.size() >= 2 && IsWellFormed(peeked.entries[0]) &&
-        std::ranges::all_of(peeked.entries.subspan(1), isDue) && !TrustsAhead()) {
-        peeked = Peek(m_nOvertaken + kShortLook);
+        std::ranges::all_of(peeked.entries.subspan(1), isDue)) {
+        ULONG look = static_cast<ULONG>(peeked.entries.size()) + kShortLook;
+        peeked = Look(look);
         // Only a pile of due shots needs a longer look, each sixteen times the last, up to all the rest.
-        for (ULONG look = kShortLook; look < kMaxQueuedShots && peeked.entries.size() == look &&
-                                      std::ranges::all_of(peeked.entries.subspan(1), isDue);) {
+        while (look < kMaxQueuedShots && peeked.entries.size() == look &&
+               std::ranges::all_of(peeked.entries.subspan(1), isDue)) {
             look = std::min(look * kShortLook, kMaxQueuedShots);
-            peeked = Peek(m_nOvertaken + look);
+            peeked = Look(look);
         }
     }
     if (peeked.result != S_OK || peeked.entries.empty() || !IsWellFormed(peeked.entries[0])) {
@@ -134,18 +135,22 @@ CShotQueue::Peeked CShotQueue::Peek(ULONG count) const {
     return {result, std::span(copy).subspan(begin, end - begin)};
 }
 
-// What the last look found serves while nothing can have changed it: a front and the entries after it. Once a frame has
-// passed over a pile, it serves for the rest of the frame, as a look copies the overtaken entries too, and so does the
-// front alone. So a client that adds due shots all the while has its queue read about once a frame. Otherwise a look at
-// the front alone costs no more than a count of the queue would.
-bool CShotQueue::TrustsAhead() const {
-    return m_nOvertaken >= kShortLook;
+// A look copies the queue from its first entry on, the overtaken ones too. Once a pile of them has built up, a later
+// step of the frame that must look again would copy it all again, so the pile leaves first; the client may then write
+// into its room while the frame goes on, as it would between frames.
+CShotQueue::Peeked CShotQueue::Look(ULONG count) {
+    if (m_nOvertaken >= kShortLook) {
+        // A failure leaves them queued, and this look finds them overtaken again.
+        PopOvertaken();
+    }
+    return Peek(m_nOvertaken + count);
 }
 
-CShotQueue::Peeked CShotQueue::LookAhead() const {
-    const bool known = m_nAhead >= 2 || (m_nAhead == 1 && TrustsAhead());
-    if (!known) {
-        return Peek(m_nOvertaken + 2);
+// What the last look found serves while nothing can have changed it: a front and at least one entry after it. A front
+// that was the last entry found is looked at again, as another may have come since.
+CShotQueue::Peeked CShotQueue::LookAhead() {
+    if (m_nAhead < 2) {
+        return Look(2);
     }
     // A look that copies nothing still finds a queue whose control the client has damaged.
     ULONG copied = 0;

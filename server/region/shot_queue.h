@@ -52,11 +52,12 @@ using QueueCopy = std::array<CTitleShotFifoEntry, kMaxQueuedShots>;
 // The reading side of a region's shots in shared memory. Guarded by the target's lock. However many shots a client
 // piles up or queues ahead, a frame step looks at the queue at most four times, and copies about as many entries as
 // are due, and a flush pops it at most twice. A step looks again only when all the entries that it knows after the
-// front have fallen due, or when the front was the last and another may have come since the frame.
+// front have fallen due, or when the front was the last and another may have come since.
 //
 // Shots that a newer one has overtaken stay queued until the frame is out, or waits for a late client, and then leave
 // in one pop. A client waiting for room is so woken at most once a frame, and writes its next shot between frames, and
-// not while the frame reads its pictures from the same memory.
+// not while the frame reads its pictures from the same memory. Only a pile of them, sixteen or more, leaves before a
+// later step of the same frame looks again, which would otherwise copy it all once more.
 class CShotQueue {
 public:
     HRESULT Open(IZelRAMServerFifoMgr& manager, CTitleFifoId id, QueueCopy& copy);
@@ -95,12 +96,13 @@ private:
 
     Advance AdvanceTo(int64_t localShot);
     Peeked Peek(ULONG count) const;
-    bool TrustsAhead() const;
-    Peeked LookAhead() const;
+    Peeked Look(ULONG count);
+    Peeked LookAhead();
     void Remember(const Peeked& peeked, ULONG front);
 
-    // A step that finds the entries after the front due looks this far from the front, and further only when every
-    // entry that it finds is due. So it copies about as many entries as are due, not all that a client queued ahead.
+    // A step that finds the entries that it knows after the front due looks this far past them, and further only when
+    // every entry that it finds is due. So it copies about as many entries as are due, not all that a client queued
+    // ahead.
     static constexpr ULONG kShortLook = 16;
 
     zel::ZelComPtr<IZelRAMServerFifo> m_pShotFifo;
