@@ -24,7 +24,8 @@ HRESULT RegionCallbackRegistration::SendRegionCallbackNotification(BSTR text) co
     return S_OK;
 }
 
-HRESULT ListRegistrations(const Registrations& registrations, RegionCallbackListEntry** ppList, LONG* pCount) {
+HRESULT ListRegistrations(std::span<const Registrations::value_type> registrations, RegionCallbackListEntry** ppList,
+                          LONG* pCount) {
     // All are copied first: a callback object that was started without its text could not tell that it is missing.
     std::vector<zel::ZelComBSTR> texts;
     for (const auto& registration : registrations) {

@@ -2,6 +2,7 @@
 
 #include <list>
 #include <memory>
+#include <span>
 
 #include "framework/com_bstr.h"
 #include "framework/git_wrapper.h"
@@ -40,6 +41,7 @@ private:
 using Registrations = std::list<std::shared_ptr<const RegionCallbackRegistration>>;
 
 // The list for a client region, in task memory.
-HRESULT ListRegistrations(const Registrations& registrations, RegionCallbackListEntry** ppList, LONG* pCount);
+HRESULT ListRegistrations(std::span<const Registrations::value_type> registrations, RegionCallbackListEntry** ppList,
+                          LONG* pCount);
 
 }  // namespace zeltv

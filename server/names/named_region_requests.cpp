@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "server/names/name_lists.h"
 #include "server/names/region_name.h"
@@ -145,10 +146,17 @@ STDMETHODIMP CNamedRegionRequests::GetRegionCallbacksList(BSTR Name, RegionCallb
     }
     *ppList = nullptr;
     *pCount = 0;
-    return ByName(TextOf(Name), [&](const CNameLookup& name) {
+    // A registration never changes, so its text is copied once the lock is released, however long it is.
+    std::vector<Registrations::value_type> listed;
+    ZEL_RETURN_IF_NOT_OK(ByName(TextOf(Name), [&](const CNameLookup& name) {
         const Record* record = m_Names.FindNamedRegion(name);
-        return record != nullptr ? ListRegistrations(record->CallbackRegistrations(), ppList, pCount) : E_OUTOFMEMORY;
-    });
+        if (record == nullptr) {
+            return E_OUTOFMEMORY;
+        }
+        listed.assign(record->CallbackRegistrations().begin(), record->CallbackRegistrations().end());
+        return S_OK;
+    }));
+    return ListRegistrations(listed, ppList, pCount);
 }
 
 STDMETHODIMP CNamedRegionRequests::SendRegionCallbackNotification(BSTR Name, GUID* guid, BSTR NotificationStr) {

@@ -232,5 +232,64 @@ TEST(SerialNameVolume, ALongNameCostsTheFrameNothingWhenItChangesOrComesWithCapt
     EXPECT_LE(WorstInARow(times[kAfterwards]), kFrameLimitMs);
 }
 
+// Takes the texts that callback objects send, and keeps none.
+class CDeafListener : public zel::ZelComObjectRoot<CDeafListener, &zel::CLINFO_NULL>,
+                      public IZelTitleNamedRegionsNotificationCallback {
+public:
+    using Interfaces = zel::InterfaceList<IZelTitleNamedRegionsNotificationCallback>;
+
+    STDMETHODIMP SendRegionCallbackNotification(BSTR /*NotificationStr*/) override { return S_OK; }
+};
+
+// Registers a callback object for a name with an initialisation text millions of characters long, and then reads the
+// name's list of callbacks from the board as fast as it can on several threads, as the client regions of the name do
+// when it changes.
+const CChildRole kLongCallbackText("long-callback-text", [](CChannel& parent, const Arguments& arguments) {
+    constexpr size_t kTextLength = 20'000'000;
+    constexpr int kThreads = 4;
+    constexpr int kReadsEach = 3;
+    const Client client(Decoded(arguments[0]));
+    zel::ObjectPtr<CDeafListener> listener;
+    Require(zel::CreateObject(listener), "CreateObject");
+    CLSID component = zel::OsCreateGuid();
+    ASSERT_OK(client.As<IZelTitleNamedRegionsCallbacks>()->CreateRegionCallback(
+        Bstr(kCaptions), NamedRegionCallbackType_Sound, &component, nullptr, listener->GetControllingUnknown(),
+        Bstr(std::wstring(kTextLength, L'T'))));
+
+    std::vector<std::jthread> threads;
+    for (int thread = 0; thread < kThreads; ++thread) {
+        threads.emplace_back([&] {
+            const zel::COsThreadComScope apartment(zel::ThreadPriorityMode::kNormal, false, 0);
+            zel::ZelComPtr<IZelTitleServerTargetMgr> manager;
+            ASSERT_OK(CoCreateInstance(Decoded(arguments[0]), nullptr, CLSCTX_LOCAL_SERVER,
+                                       __uuidof(IZelTitleServerTargetMgr), manager.PutVoid()));
+            zel::ZelComPtr<IUnknown> target;
+            ASSERT_OK(manager->get_TargetByIndex(0, target.Put()));
+            const auto names = As<IZelTitleServerNamedRegions>(target);
+            for (int read = 0; read < kReadsEach; ++read) {
+                RegionCallbackListEntry* list = nullptr;
+                LONG count = 0;
+                ASSERT_OK(names->GetRegionCallbacksList(Bstr(kCaptions), &list, &count));
+                const zel::TaskMemPtr<RegionCallbackListEntry> owned(list);
+                ASSERT_EQ(count, 1);
+                EXPECT_EQ(zel::SysStringLenDyn(list[0].InitStr), kTextLength);
+                zel::SysFreeStringDyn(list[0].InitStr);
+            }
+        });
+    }
+    threads.clear();
+    parent.Send("done");
+});
+
+TEST(SerialNameVolume, ALongCallbackTextCostsTheFrameNothingWhenItIsListed) {
+    TimedBoard board;
+    const auto times = board.Withstand(kLongCallbackText, {});
+    Report("While the list was read", times[kWhileAttacked]);
+    Report("Afterwards", times[kAfterwards]);
+    EXPECT_LE(Worst(times[kWhileAttacked]), kFramePeriodMs);
+    EXPECT_LE(WorstInARow(times[kWhileAttacked]), kFrameLimitMs);
+    EXPECT_LE(WorstInARow(times[kAfterwards]), kFrameLimitMs);
+}
+
 }  // namespace
 }  // namespace zeltest
