@@ -84,9 +84,10 @@ void CNamedRegionSavedState::SelectSourceRegion() {
     }
 }
 
-// The regions are as the last of these shots leaves them, and nothing that the choice reads changes from one shot to
-// the next but the choice itself. So each of them would choose a source if the first does. A region that the frame
-// before chose may be inactive now, and is then no source at all.
+// The choice is made once, among the regions as the last of these shots leaves them. No region becomes active or
+// inactive while a frame passes over shots (an activation that falls due among them takes effect at the first shot
+// worked off), so these shots all have a source or none. A region that the frame before chose may be inactive now,
+// and is then the source of none of them.
 void CNamedRegionSavedState::PassOverShots(LONG shots) {
     CatchUp();
     // What they would show of the source, the next shot reads from it anew. Without one, they count as any shots that
