@@ -101,6 +101,17 @@ Timing MeasureQueueAhead(LONG shotsPerFrame, LONG duePerShot = 1) {
     });
 }
 
+// Stills that share names by fours, in frames that each catch up on a hundred shots: every name chooses its source at
+// the shots that a frame works off and at those that it passes over.
+Timing MeasureNamesCatchingUp() {
+    CFrameScene scene;
+    const std::vector<CFeed> feeds = ScatterStills(scene, 64);
+    for (size_t index = 0; index < feeds.size(); ++index) {
+        feeds[index].Region().Name(L"Cam" + std::to_wstring(index / 4) + L"#" + std::to_wstring(index % 4));
+    }
+    return scene.MeasureFrames([&] { Check(scene.Board().Target()->AdvanceShots(99), "AdvanceShots"); });
+}
+
 template <int kRegions>
 Timing MeasureAllNew() {
     CFrameScene scene;
@@ -134,6 +145,7 @@ const CGroup kGroup({
     {"frame_1080p50_4096_shots_ahead_late", [] { return MeasureQueueAhead(10); }},
     {"frame_1080p50_4096_shots_ahead_16_due", [] { return MeasureQueueAhead(1, 16); }},
     {"frame_1080p50_4096_shots_ahead_16_due_late", [] { return MeasureQueueAhead(10, 16); }},
+    {"frame_1080p50_64_names_catching_up", MeasureNamesCatchingUp},
     {"growth_frame_001", MeasureAllNew<1>},
     {"growth_frame_008", MeasureAllNew<8>},
     {"growth_frame_064", MeasureAllNew<64>},

@@ -189,8 +189,8 @@ void CNameRegistry::ChooseSources(bool isLastShotOfFrame, LONG soundBytes) {
 }
 
 void CNameRegistry::SkipShots(LONG shots) {
+    WalkInOrder(m_Awake, [&](CNamedRegionSavedState& record) { record.PassOverShots(shots); });
     m_nShotsChosen += shots;
-    WalkInOrder(m_Awake, [&](CNamedRegionSavedState& record) { record.KeepSource(shots); });
 }
 
 void CNameRegistry::ReportCaptureRegions() const {

@@ -71,8 +71,9 @@ public:
     void Clear();
 
     void ChooseSources(bool isLastShotOfFrame, LONG soundBytes);
-    // Shots that a frame passes over would have chosen the sources that the last shot chose. A record without one works
-    // out when it is next read what they made of it, as it does for the shots that it was not visited in.
+    // Shots that a frame passes over choose the sources once, among the regions as the last of them leaves them. A
+    // record without one works out when it is next read what they made of it, as it does for the shots that it was not
+    // visited in.
     void SkipShots(LONG shots);
     void ReportCaptureRegions() const;
 

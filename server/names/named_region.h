@@ -93,11 +93,14 @@ public:
     // Only the last shot of a frame can be captured.
     void BeginShot(bool isLastOfFrame, LONG soundBytes);
     void SelectSourceRegion();
-    // For shots that a frame passes over: a source would have been chosen again, and the record shows it still.
-    void KeepSource(LONG shots);
+    // For shots that a frame passes over, which choose among the regions as the last of them leaves them.
+    void PassOverShots(LONG shots);
     void ReportCaptureRegion();
 
 private:
+    // Chooses the source of this shot, which alone keeps the capture callback if the shot is captured, and holds it
+    // if the name keeps its picture alive.
+    std::shared_ptr<CRegion> MarkSource(bool captured);
     void HoldOnly(const CRegion* held);
     // The regions of a key that ends at a '#' have names of their own; those of another key all bear the key.
     bool IsRankedByName() const { return m_Key.ends_with(kSourceMark); }

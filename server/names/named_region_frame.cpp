@@ -73,15 +73,7 @@ void CNamedRegionSavedState::SelectSourceRegion() {
     // This shot is counted once it is over.
     m_nSnapshotAt = m_nShotsChosen + 1;
 
-    const std::shared_ptr<CRegion> source = ChooseSource(m_Regions, m_bSharedKey);
-    for (const auto& region : m_Regions) {
-        const bool isSource = region == source;
-        region->Naming().m_bSelectedSource = isSource;
-        region->Naming().m_pCaptureCallback = isSource && m_State.m_bCaptureThisShot ? m_pCaptureCallback : nullptr;
-    }
-    const bool hold = m_Target.properties.IsOn(ZelServerTargetProperty_EnableKeepAlive) && m_KeepAlive.IsWanted();
-    HoldOnly(hold ? source.get() : nullptr);
-
+    const std::shared_ptr<CRegion> source = MarkSource(m_State.m_bCaptureThisShot);
     if (source) {
         UpdateFromRegion(*source);
     } else {
@@ -92,10 +84,29 @@ void CNamedRegionSavedState::SelectSourceRegion() {
     }
 }
 
-void CNamedRegionSavedState::KeepSource(LONG shots) {
-    if (SourceRegion() != nullptr) {
+// The choice is made once, among the regions as the last of these shots leaves them. No region becomes active or
+// inactive while a frame passes over shots (an activation that falls due among them takes effect at the first shot
+// worked off), so these shots all have a source or none. A region that the frame before chose may be inactive now,
+// and is then the source of none of them.
+void CNamedRegionSavedState::PassOverShots(LONG shots) {
+    CatchUp();
+    // What they would show of the source, the next shot reads from it anew. Without one, they count as any shots that
+    // choose none, when the record is next read or visited.
+    if (MarkSource(false)) {
         m_nSnapshotAt += shots;
     }
+}
+
+std::shared_ptr<CRegion> CNamedRegionSavedState::MarkSource(bool captured) {
+    const std::shared_ptr<CRegion> source = ChooseSource(m_Regions, m_bSharedKey);
+    for (const auto& region : m_Regions) {
+        const bool isSource = region == source;
+        region->Naming().m_bSelectedSource = isSource;
+        region->Naming().m_pCaptureCallback = isSource && captured ? m_pCaptureCallback : nullptr;
+    }
+    const bool hold = m_Target.properties.IsOn(ZelServerTargetProperty_EnableKeepAlive) && m_KeepAlive.IsWanted();
+    HoldOnly(hold ? source.get() : nullptr);
+    return source;
 }
 
 void CNamedRegionSavedState::ReportCaptureRegion() {

@@ -3,27 +3,7 @@
 namespace zeltest {
 namespace {
 
-struct Report {
-    CRegionTestInfo record;
-    std::wstring name;
-    std::wstring owner;
-    std::wstring status;
-};
-
-class Diagnostics : public NameScene {
-protected:
-    std::vector<Report> Inspect(LONG room = 8) const {
-        std::vector<CRegionTestInfo> records(room);
-        LONG count = -1;
-        Require(board.As<IZelTitleServerSurfaceTest>()->GetRegionsTestInfo(room, records.data(), &count),
-                "GetRegionsTestInfo");
-        std::vector<Report> reports;
-        for (const CRegionTestInfo& record : std::span(records).first(count)) {
-            reports.push_back({record, Taken(record.Name), Taken(record.OwnerText), Taken(record.StatusText)});
-        }
-        return reports;
-    }
-};
+using Diagnostics = NameScene;
 
 TEST_F(Diagnostics, DescribeANewRegion) {
     BareRegion region(board);

@@ -1,6 +1,9 @@
 #include "tests/server/names/name_scene.h"
 
+#include <fmt/xchar.h>
+
 #include <algorithm>
+#include <span>
 
 namespace zeltest {
 
@@ -23,14 +26,30 @@ std::ostream& operator<<(std::ostream& stream, const SignalState& state) {
                   << " behind";
 }
 
-Region NameScene::AddNamed(const std::wstring& name, const Rect& rect, LONG z, Pixel colour) const {
+std::wstring Describe(const CNamedRegionStats& s) {
+    return fmt::format(
+        L"shot {}, shows {} at {}, active {}, running {}, mute {}, volume {}, alfa {}, ({}, {}, {}, {}) {}", s.CurrShot,
+        s.LastUsedDataShot, s.GlobalShot, s.Active, s.Running, s.SoundMute, s.SoundVolume, s.alfa, s.x0, s.y0, s.x1,
+        s.y1, s.z);
+}
+
+std::wstring Describe(const Report& report) {
+    const CRegionTestInfo& r = report.record;
+    return fmt::format(
+        L"{}: shot {}, shows {} at {}, flags {:#x}, mute {}, volume {}, alfa {} to {} from {} to {}, "
+        L"({}, {}, {}, {}) {}, {}",
+        report.name, r.CurrShot, r.ShownShot, r.GlobalShot, r.Flags, r.SoundMute, r.SoundVolume, r.alfa, r.ToAlfa,
+        r.AlfaStartShot, r.AlfaEndShot, r.x0, r.y0, r.x1, r.y1, r.z, report.status);
+}
+
+Region NameBoard::AddNamed(const std::wstring& name, const Rect& rect, LONG z, Pixel colour) const {
     const Region region = client.AddRegion(rect, z);
     region.Name(name);
     region.Show(Picture::Solid(rect.Width(), rect.Height(), colour));
     return region;
 }
 
-Tone NameScene::Listen() {
+Tone NameBoard::Listen() {
     board.Log().sound.clear();
     board.Render();
     const std::vector<int16_t> samples = board.Log().Samples<int16_t>();
@@ -39,13 +58,13 @@ Tone NameScene::Listen() {
     return tone;
 }
 
-CNamedRegionStats NameScene::StatsOf(const std::wstring& name) const {
+CNamedRegionStats NameBoard::StatsOf(const std::wstring& name) const {
     CNamedRegionStats stats{};
     Require(names->GetRegionStats(Bstr(name), &stats), "GetRegionStats");
     return stats;
 }
 
-SignalState NameScene::SignalOf(const std::wstring& name) const {
+SignalState NameBoard::SignalOf(const std::wstring& name) const {
     SignalState state;
     BSTR source = nullptr;
     Require(names2->GetSignalState(Bstr(name), &source, &state.quality, &state.delay), "GetSignalState");
@@ -53,7 +72,7 @@ SignalState NameScene::SignalOf(const std::wstring& name) const {
     return state;
 }
 
-ULONG NameScene::OptionsOf(const std::wstring& name) const {
+ULONG NameBoard::OptionsOf(const std::wstring& name) const {
     ULONG options = 0;
     ULONG ioState = 1;
     Require(inputs->GetRegionStatsExt(Bstr(name), &options, &ioState), "GetRegionStatsExt");
@@ -61,13 +80,13 @@ ULONG NameScene::OptionsOf(const std::wstring& name) const {
     return options;
 }
 
-LONG NameScene::VersionOf(const std::wstring& name) const {
+LONG NameBoard::VersionOf(const std::wstring& name) const {
     LONG version = -1;
     Require(names->GetRegionCallbacksVersion(Bstr(name), &version), "GetRegionCallbacksVersion");
     return version;
 }
 
-Texts NameScene::NameList(LONG room, bool extended) const {
+Texts NameBoard::NameList(LONG room, bool extended) const {
     std::vector<BSTR> entries(room + 1);
     LONG count = 0;
     Require(extended ? inputs->GetNamedRegionsListExt(room, entries.data(), &count)
@@ -79,11 +98,23 @@ Texts NameScene::NameList(LONG room, bool extended) const {
     return list;
 }
 
-LONG NameScene::NameCount(bool extended) const {
+LONG NameBoard::NameCount(bool extended) const {
     LONG count = -1;
     Require(extended ? inputs->GetNamedRegionCountExt(&count) : names->GetNamedRegionCount(&count),
             "Counting the names");
     return count;
+}
+
+std::vector<Report> NameBoard::Inspect(LONG room) const {
+    std::vector<CRegionTestInfo> records(room);
+    LONG count = -1;
+    Require(board.As<IZelTitleServerSurfaceTest>()->GetRegionsTestInfo(room, records.data(), &count),
+            "GetRegionsTestInfo");
+    std::vector<Report> reports;
+    for (const CRegionTestInfo& record : std::span(records).first(count)) {
+        reports.push_back({record, Taken(record.Name), Taken(record.OwnerText), Taken(record.StatusText)});
+    }
+    return reports;
 }
 
 std::wstring Taken(BSTR text) {

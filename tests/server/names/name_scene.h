@@ -32,10 +32,26 @@ struct SignalState {
 
 std::ostream& operator<<(std::ostream& stream, const SignalState& state);
 
+// Every member, for comparisons that say what differs.
+std::wstring Describe(const CNamedRegionStats& stats);
+
+// What the board's diagnostics tell of one region.
+struct Report {
+    CRegionTestInfo record;
+    std::wstring name;
+    std::wstring owner;
+    std::wstring status;
+};
+
+// All but the owner, the identity and the reserved members.
+std::wstring Describe(const Report& report);
+
 // A board with stereo sound, its interfaces for names, and a client.
-class NameScene : public testing::Test {
-protected:
-    explicit NameScene(const SoundFormat& sound = {}) { board.SetSound(sound); }
+class NameBoard {
+public:
+    explicit NameBoard(const SoundFormat& sound = {}, const VideoFormat& format = {}) : board(format) {
+        board.SetSound(sound);
+    }
 
     // On air, with a picture of one colour that stays.
     Region AddNamed(const std::wstring& name, const Rect& rect, LONG z, Pixel colour = kWhite) const;
@@ -49,12 +65,19 @@ protected:
     LONG VersionOf(const std::wstring& name) const;
     Texts NameList(LONG room = 16, bool extended = false) const;
     LONG NameCount(bool extended = false) const;
+    // Of the first regions, in the order of the target's list.
+    std::vector<Report> Inspect(LONG room = 8) const;
 
     Board board;
     Client client{board};
     const zel::ZelComPtr<IZelTitleServerNamedRegions> names = board.As<IZelTitleServerNamedRegions>();
     const zel::ZelComPtr<IZelTitleServerNamedRegions2> names2 = board.As<IZelTitleServerNamedRegions2>();
     const zel::ZelComPtr<IZelTitleServerIOSettings> inputs = board.As<IZelTitleServerIOSettings>();
+};
+
+class NameScene : public testing::Test, public NameBoard {
+protected:
+    explicit NameScene(const SoundFormat& sound = {}) : NameBoard(sound) {}
 };
 
 // Takes over a string that a method has handed out.

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <future>
 #include <limits>
 
@@ -153,6 +154,56 @@ TEST_F(ValuesByName, OfANameWithoutRegionsShowInItsStatisticsFromTheNextFrameOn)
     // A frame that catches up on many shots counts them all.
     board.Render(25);
     EXPECT_EQ(SignalOf(L"Idle"), (SignalState{L"", kUnknown, 32 + 25}));
+}
+
+// What every shot would have made of a name that no shot visits is worked out when it is read. So it shows what a name
+// shows that every shot visits, because it holds a region, though one that is never its source. Only the idle name is
+// kept alive: a single name can be, and it is then visited at the shot at which that begins.
+TEST_F(ValuesByName, OfANameThatNoShotVisitsAreWhatEveryShotWouldHaveMadeOfThem) {
+    board.SetProperty(ZelServerTargetProperty_EnableKeepAlive, 1);
+    board.RenderFrames(2);
+    const Region neverOnAir = client.CreateRegion();
+    neverOnAir.Name(L"Visited");
+    StatsOf(L"Idle");
+    const auto request = [&](const std::function<HRESULT(const std::wstring&)>& call) {
+        for (const wchar_t* name : {L"Idle", L"Visited"}) {
+            Require(call(name), "A request by name");
+        }
+    };
+    const struct {
+        LONG shots;
+        std::function<void()> before;
+    } frames[] = {
+        {1, [] {}},
+        {2, [&] { request([&](const std::wstring& name) { return names->SetAlfa(Bstr(name), 40); }); }},
+        {11, [] {}},
+        {1, [&] { request([&](const std::wstring& name) { return names->SetVolume(Bstr(L"RAux " + name), 0.5); }); }},
+        {25, [&] { request([&](const std::wstring& name) { return names->SetMute(Bstr(name), 1); }); }},
+        {60, [&] { ASSERT_OK(names->KeepPictureAlive(Bstr(L"Idle"), 1, -30)); }},
+        {3,
+         [&] {
+             request([&](const std::wstring& name) { return names->SetAlfa(Bstr(name), 90); });
+             request([&](const std::wstring& name) { return names->SetVolume(Bstr(name), 2); });
+         }},
+        {100,
+         [&] {
+             ASSERT_OK(names->KeepPictureAlive(Bstr(L"Idle"), 0, 0));
+             ASSERT_OK(names->KeepPictureAlive(Bstr(L"Idle"), 1, -99));
+         }},
+        {1, [] {}},
+    };
+    ULONGLONG elapsed = 0;
+    for (const auto& [shots, before] : frames) {
+        SCOPED_TRACE(testing::Message() << "after " << elapsed << " shots, a frame of " << shots);
+        before();
+        board.Render(shots);
+        elapsed += shots;
+        for (const std::wstring prefix : {L"", L"RAux "}) {
+            EXPECT_EQ(Describe(StatsOf(prefix + L"Idle")), Describe(StatsOf(prefix + L"Visited")));
+        }
+        EXPECT_EQ(SignalOf(L"Idle"), SignalOf(L"Visited"));
+        EXPECT_EQ(SignalOf(L"Idle"), (SignalState{L"", kUnknown, elapsed}));
+    }
 }
 
 // A frame that catches up keeps the name's source, whose values the statistics go on showing while the frame waits for

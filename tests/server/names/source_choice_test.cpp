@@ -1,4 +1,4 @@
-#include "tests/server/names/name_scene.h"
+#include "tests/server/names/capture_recorder.h"
 
 namespace zeltest {
 namespace {
@@ -271,6 +271,60 @@ TEST_F(SourceChoice, WithoutASourceTheDelayGrowsUnlessTheLastOneAskedNotToBeWait
     board.RenderFrames(4);
     EXPECT_EQ(SignalOf(L"Waited"), (SignalState{L"", kUnknown, 6}));
     EXPECT_EQ(SignalOf(L"Pausing"), (SignalState{L"", kUnknown, 0}));
+}
+
+// A frame that catches up passes over all but its last ten shots. An inactive region is the source of none of them,
+// though the frame before chose it, for this name or for another.
+TEST_F(SourceChoice, WithoutASourceTheDelayCountsTheShotsThatAFrameCatchesUpOn) {
+    constexpr Rect kPlace{0, 0, 16, 8};
+    const Picture picture = Picture::Solid(kPlace.Width(), kPlace.Height(), kRed);
+    const struct {
+        const char* scene;
+        // The name is three frames without a source when another's source joins it, inactive.
+        bool formerSourceJoins;
+        ULONGLONG delayBefore;
+    } cases[] = {
+        {"its source goes inactive", false, 0},
+        {"an inactive source of another name joins it", true, 3},
+    };
+    LONG depth = 1;
+    for (const auto& [scene, formerSourceJoins, delayBefore] : cases) {
+        SCOPED_TRACE(scene);
+        const std::wstring name = L"Solo" + std::to_wstring(depth);
+        const Region solo = client.AddRegion(kPlace, depth++);
+        solo.Name(name);
+        const Region spare = client.AddRegion(kPlace, depth++);
+        spare.Name(name + L"'s neighbour");
+        // Fresh pictures for all the shots to come.
+        const LONG first = solo.NextShot();
+        for (LONG shot = first; shot < first + 200; ++shot) {
+            solo.Show(picture, {.number = shot});
+        }
+        const auto recorder = MakeRecorder(kPlace);
+        ASSERT_OK(AttachRecorder(board, name, recorder.Get()));
+        board.RenderFrames(5);
+        ASSERT_EQ(SignalOf(name), (SignalState{name, kUnknown, 0}));
+
+        solo.Deactivate();
+        if (formerSourceJoins) {
+            board.RenderFrames(3);
+            spare.Deactivate();
+            spare.Name(name);
+        }
+        ULONGLONG delay = delayBefore;
+        for (const LONG shots : {100, 1, 11, 60}) {
+            SCOPED_TRACE(testing::Message() << "a frame of " << shots << " shots");
+            // Then the name has no region at all.
+            if (shots == 11) {
+                solo.Name(L"");
+                spare.Name(L"");
+            }
+            board.Render(shots);
+            delay += shots;
+            EXPECT_EQ(SignalOf(name), (SignalState{L"", kUnknown, delay}));
+            EXPECT_EQ(recorder->TakeCalls().back(), fmt::format(L"{} at quality 0, {} behind, 25 fps", name, delay));
+        }
+    }
 }
 
 // Frames that find no region of a name leave it as it was, but for the delay; the first of them also forgets the
