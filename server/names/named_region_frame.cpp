@@ -84,10 +84,9 @@ void CNamedRegionSavedState::SelectSourceRegion() {
     }
 }
 
-// The choice is made once, among the regions as the last of these shots leaves them. No region becomes active or
-// inactive while a frame passes over shots (an activation that falls due among them takes effect at the first shot
-// worked off), so these shots all have a source or none. A region that the frame before chose may be inactive now,
-// and is then the source of none of them.
+// The choice is made once, among the regions as the last of these shots leaves them, so these shots all have a source
+// or none. A region that the frame before chose may be inactive now, and is then the source of none of them. One whose
+// activation falls due among them takes its part in the choice as the last of them leaves it.
 void CNamedRegionSavedState::PassOverShots(LONG shots) {
     CatchUp();
     // What they would show of the source, the next shot reads from it anew. Without one, they count as any shots that

@@ -95,8 +95,9 @@ public:
     void MixSound(CSoundBlocks& blocks, const ShotSound& shot);
     void AdvanceLocalShot() { m_Placement.AdvanceLocalShot(1); }
     // Shots that a frame passes over leave the picture as it is, but move a region and its queue on, count for the
-    // steadiness of its signal, and drop their sound as their steps would have.
-    void SkipShots(LONG shots, int64_t soundFrames);
+    // steadiness of its signal, and drop their sound as their steps would have. An activation that falls due among
+    // them takes effect at its shot, as it would in a step.
+    void SkipShots(LONG shots, const CSoundBlocks& blocks);
     // Once the frame is out, or before it waits for a late client.
     void PopOvertakenShots() { m_Queue.PopOvertaken(); }
     std::optional<CRegionCustomDataItem> TakeCustomData(LONG type, LONG language);
@@ -145,9 +146,10 @@ private:
 
     void ReadNextShot(bool upperFirst);
     void SwitchSoundInputs();
-    void ApplyDueActivation();
+    void ApplyDueActivation(int64_t globalShot);
     void ShowHeldPicture(const CBoardPictures& boardPictures, bool upperFirst);
     bool IsHeldPictureWanted() const;
+    void PassOverShots(LONG shots, int64_t soundFrames);
     void PassOverPictures(LONG shots);
     void PassOverQueue(int64_t firstShot, int64_t lastShot, double frameRate);
     PictureView PictureFor(Size size, bool asBgra);

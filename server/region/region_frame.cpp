@@ -31,7 +31,7 @@ void CRegion::ProcessRegionFrame(const CBoardPictures& boardPictures) {
 
 void CRegion::ReadNextShot(bool upperFirst) {
     SwitchSoundInputs();
-    ApplyDueActivation();
+    ApplyDueActivation(m_Target.clock.GlobalShot());
     if (!m_Placement.IsActive()) {
         m_Shown.ShowNothing();
         return;
@@ -52,12 +52,12 @@ void CRegion::SwitchSoundInputs() {
     }
 }
 
-void CRegion::ApplyDueActivation() {
+void CRegion::ApplyDueActivation(int64_t globalShot) {
     const std::optional<PendingActivation> pending = m_Placement.Pending();
-    if (!pending || m_Target.clock.GlobalShot() < pending->m_nActivationShot) {
+    if (!pending || globalShot < pending->m_nActivationShot) {
         return;
     }
-    const int64_t lateness = m_Target.clock.GlobalShot() - pending->m_nActivationShot;
+    const int64_t lateness = globalShot - pending->m_nActivationShot;
     const bool wasPlaying = m_Placement.IsPlaying();
     SetActive(pending->m_bPendingActive, pending->m_bPendingRunning, 0);
     if (m_Placement.IsPlaying() != wasPlaying) {
@@ -91,7 +91,25 @@ bool CRegion::IsReady(ULONG soundBytes) {
            WithSound([&](CRegionSound& sound) { return sound.IsSoundReady(soundBytes, m_Placement.IsPlaying()); });
 }
 
-void CRegion::SkipShots(LONG shots, int64_t soundFrames) {
+void CRegion::SkipShots(LONG shots, const CSoundBlocks& blocks) {
+    const int64_t first = m_Target.clock.GlobalShot();
+    const std::optional<PendingActivation> pending = m_Placement.Pending();
+    // A region whose picture the board feeds takes no activation in its steps.
+    if (m_Role.IsBoardSupplied() || !pending || pending->m_nActivationShot >= first + shots) {
+        PassOverShots(shots, blocks.FramesOfShots(first, shots));
+        return;
+    }
+    // One that was due before them takes effect at the first, a little late, as in the first step.
+    const auto before = static_cast<LONG>(std::max<int64_t>(pending->m_nActivationShot - first, 0));
+    PassOverShots(before, blocks.FramesOfShots(first, before));
+    ApplyDueActivation(first + before);
+    PassOverShots(shots - before, blocks.FramesOfShots(first + before, shots - before));
+}
+
+void CRegion::PassOverShots(LONG shots, int64_t soundFrames) {
+    if (shots <= 0) {
+        return;
+    }
     if (m_Placement.IsPlaying()) {
         WithSound([&](CRegionSound& sound) { sound.SkipSound(soundFrames); });
     }
@@ -113,6 +131,10 @@ void CRegion::PassOverPictures(LONG shots) {
     } else if (m_Placement.IsPlaying()) {
         PassOverQueue(firstShot, lastShot, frameRate);
     } else {
+        // A step of a region that is not on air shows nothing.
+        if (!m_Placement.IsActive()) {
+            m_Shown.ShowNothing();
+        }
         m_Signal.Skip(m_Shown, lastShot, frameRate, shots);
     }
 }

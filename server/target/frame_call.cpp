@@ -129,8 +129,7 @@ void CZelTitleServerTarget::SkipShots(LONG shots) {
     if (shots <= 0) {
         return;
     }
-    const int64_t soundFrames = soundBlocks.FramesOfShots(clock.GlobalShot(), shots);
-    regions.ForEach([&](CRegion& region) { region.SkipShots(shots, soundFrames); });
+    regions.ForEach([&](CRegion& region) { region.SkipShots(shots, soundBlocks); });
     names.SkipShots(shots);
     clock.FinishShots(shots);
 }

@@ -61,8 +61,8 @@ public:
         globalShot += shots;
     }
 
-    // What the names and the regions show.
-    Texts Observe() const {
+    // What the names show.
+    Texts ObserveNames() const {
         Texts seen;
         for (const wchar_t* name : {L"Solo", L"Cam#", L"Other", L"Idle"}) {
             const SignalState signal = SignalOf(name);
@@ -71,6 +71,12 @@ public:
             seen.push_back(Describe(StatsOf(name)));
             seen.push_back(Describe(StatsOf(std::wstring(L"RAux ") + name)));
         }
+        return seen;
+    }
+
+    // What the regions show.
+    Texts ObserveRegions() const {
+        Texts seen;
         for (const Report& report : Inspect(16)) {
             seen.push_back(Describe(report));
         }
@@ -94,6 +100,10 @@ TEST(CatchUp, LeavesTheNamesAndTheirRegionsAsFramesOfOneShotEachWould) {
         const char* scene;
         std::function<void(Side&)> change;
         bool soloWithoutSource;
+        // A name whose region leaves the air or comes on among the shots passed over sees the choice of the last of
+        // them alone: it counts all of them as shots without a source, or with one, and keeps what it last read of
+        // the source. Its regions are as the frames of one shot leave them.
+        bool namesAsTheLastShot = false;
     } scenes[] = {
         {"nothing changes", [](Side&) {}, false},
         {"the source goes inactive", [](Side& side) { side.solo.Deactivate(); }, true},
@@ -117,8 +127,18 @@ TEST(CatchUp, LeavesTheNamesAndTheirRegionsAsFramesOfOneShotEachWould) {
          },
          false},
         {"an active region joins a shared name", [](Side& side) { side.spare.Name(L"Cam#0"); }, false},
+        {"the source goes inactive three shots on",
+         [](Side& side) { Require(side.solo->SetActive(0, 0, side.globalShot + 3), "SetActive"); }, false, true},
+        {"an inactive region of a name becomes active three shots on",
+         [](Side& side) {
+             side.other.Deactivate();
+             Require(side.other->SetActive(1, 1, side.globalShot + 3), "SetActive");
+         },
+         false, true},
+        {"an unnamed region goes inactive three shots on",
+         [](Side& side) { Require(side.spare->SetActive(0, 0, side.globalShot + 3), "SetActive"); }, false},
     };
-    for (const auto& [scene, change, soloWithoutSource] : scenes) {
+    for (const auto& [scene, change, soloWithoutSource, namesAsTheLastShot] : scenes) {
         for (const LONG shots : {2L, 10L, 11L, 25L, 60L, kLongestCatchUp}) {
             SCOPED_TRACE(testing::Message() << scene << ", frames of " << shots << " shots");
             Side shortcut;
@@ -130,11 +150,16 @@ TEST(CatchUp, LeavesTheNamesAndTheirRegionsAsFramesOfOneShotEachWould) {
             for (const LONG frame : {shots, 1L, shots}) {
                 shortcut.Play(frame, false);
                 plain.Play(frame, true);
-                EXPECT_EQ(shortcut.Observe(), plain.Observe());
+                if (!namesAsTheLastShot) {
+                    EXPECT_EQ(shortcut.ObserveNames(), plain.ObserveNames());
+                }
+                EXPECT_EQ(shortcut.ObserveRegions(), plain.ObserveRegions());
                 EXPECT_TRUE(Matches(shortcut.board.Frame(), plain.board.Frame()));
                 EXPECT_TRUE(shortcut.lastShotHeard == plain.lastShotHeard);
                 // The callback is asked once a frame call, at its last shot, and so told of that shot alone.
-                EXPECT_EQ(shortcut.captured, plain.captured);
+                if (!namesAsTheLastShot) {
+                    EXPECT_EQ(shortcut.captured, plain.captured);
+                }
                 EXPECT_TRUE(Matches(shortcut.recorder->picture, plain.recorder->picture));
                 EXPECT_TRUE(shortcut.recorder->samples == plain.recorder->samples);
 
