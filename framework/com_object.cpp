@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "framework/module_cache.h"
+#include "framework/os_services.h"
 #include "framework/ready_mutex.h"
 
 namespace zel {
@@ -74,9 +75,9 @@ ZelComPtr<IUnknown> ZelUnknown::TryReference() {
     return reference;
 }
 
-void ZelUnknown::DisconnectStubs() const {
-    CIdentityOnly identity(*m_pControllingUnknown);
-    CoDisconnectObject(&identity, 0);
+HRESULT ZelUnknown::DisconnectStubs() const {
+    const ZelComPtr<IUnknown> identity(m_pControllingUnknown);
+    return zel::DisconnectStubs(std::span(&identity, 1));
 }
 
 HRESULT ZelUnknown::AggregateFreeThreadedMarshaler() {
@@ -88,6 +89,20 @@ HRESULT ZelUnknown::AggregateFreeThreadedMarshaler() {
 bool ZelUnknown::QueryMarshaler(REFIID riid, void** ppv) const {
     return m_pFreeThreadedMarshaler && riid == IID_IMarshal &&
            m_pFreeThreadedMarshaler->QueryInterface(riid, ppv) == S_OK;
+}
+
+HRESULT DisconnectStubs(std::span<const ZelComPtr<IUnknown>> objects) {
+    const auto disconnect = [objects] {
+        for (const ZelComPtr<IUnknown>& object : objects) {
+            CIdentityOnly identity(*object);
+            CoDisconnectObject(&identity, 0);
+        }
+        return S_OK;
+    };
+    if (!OsIsInMultithreadedApartment()) {
+        disconnect();
+    }
+    return OsRunInMultithreadedApartment(disconnect);
 }
 
 }  // namespace zel

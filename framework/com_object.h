@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <utility>
 
 #include "framework/com_ptr.h"
@@ -51,9 +52,8 @@ public:
     // A reference for one that holds none, such as the keeper of a pointer that the object clears as it goes: empty
     // once the object has begun to go. For an object that is not aggregated.
     ZelComPtr<IUnknown> TryReference();
-    // Cuts off the clients in other processes: their stubs let go of the object, and their calls fail from then on. A
-    // client that has died would otherwise hold it for good, since nothing here tells COM of its death.
-    void DisconnectStubs() const;
+    // DisconnectStubs of this object alone.
+    HRESULT DisconnectStubs() const;
 
 protected:
     ZelUnknown();
@@ -220,6 +220,13 @@ private:
         });
     }
 };
+
+// Cuts off the clients in other processes of each object, given by its identity: their stubs let go of it, and their
+// calls fail from then on. A client that has died would otherwise hold it for good, since nothing here tells COM of its
+// death. COM cuts only the calling apartment's stubs, so this cuts those and, from any thread, the multithreaded
+// apartment's, for all the objects in one visit; a failure may leave the latter. The stubs of another single-threaded
+// apartment are out of reach.
+HRESULT DisconnectStubs(std::span<const ZelComPtr<IUnknown>> objects);
 
 // Holds an object of this module by its implementation class.
 template <class T>

@@ -1,6 +1,7 @@
 #include "framework/os_services.h"
 
 #include <array>
+#include <thread>
 
 #include "framework/com_ptr.h"
 #include "framework/module_cache.h"
@@ -44,6 +45,26 @@ COsThreadComScope::~COsThreadComScope() {
     if (SUCCEEDED(m_hr)) {
         CoUninitialize();
     }
+}
+
+bool OsIsInMultithreadedApartment() {
+    APTTYPE type{};
+    APTTYPEQUALIFIER qualifier{};
+    return CoGetApartmentType(&type, &qualifier) == S_OK && type == APTTYPE_MTA;
+}
+
+HRESULT OsRunInMultithreadedApartment(const std::function<HRESULT()>& work) {
+    if (OsIsInMultithreadedApartment()) {
+        return work();
+    }
+    return Guarded([&] {
+        HRESULT result = E_UNEXPECTED;
+        std::thread([&] {
+            const COsThreadComScope apartment(ThreadPriorityMode::kNormal, false, 0);
+            result = FAILED(apartment.Result()) ? apartment.Result() : work();
+        }).join();
+        return result;
+    });
 }
 
 HRESULT OsCreateLocalServerInstance(REFCLSID clsid, IUnknown* pOuter, REFIID riid, void** ppv) {

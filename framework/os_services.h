@@ -5,6 +5,7 @@
 #include <objbase.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "framework/unique_handle.h"
@@ -36,6 +37,12 @@ public:
 private:
     HRESULT m_hr = E_FAIL;
 };
+
+bool OsIsInMultithreadedApartment();
+// Runs the work in the multithreaded apartment and gives its result: on this thread if it is there, else on one that
+// joins the apartment for the while, as this one waits. For what COM does in the calling apartment alone. The work
+// must need no lock that the caller may hold.
+HRESULT OsRunInMultithreadedApartment(const std::function<HRESULT()>& work);
 
 HRESULT OsCreateLocalServerInstance(REFCLSID clsid, IUnknown* pOuter, REFIID riid, void** ppv);
 HRESULT OsCreateRemoteServerInstance(const wchar_t* host, REFCLSID clsid, IUnknown* pOuter, REFIID riid, void** ppv);

@@ -5,23 +5,15 @@
 
 #include <functional>
 
-#include "interfaces/toolkit_interfaces.h"
+#include "interfaces/calling_process.h"
 
 namespace {
 
-// As far as the stub can tell. The system names the calling process of a call from another process of this machine, but
-// not of one that a single-threaded apartment serves, nor of one from another machine. Such a caller may then name any
-// process but the board's own, which would keep the memory for as long as the board runs. An application in the
-// board's process uses the target without a proxy. A null pointer is left to the object to refuse.
+// As far as the stub can tell. Where the system does not name the caller, it may name any process but the board's own,
+// which would keep the memory for as long as the board runs. An application in the board's process uses the target
+// without a proxy. A null pointer is left to the object to refuse.
 bool IsCallersOwn(const CProcessIdentity* named) {
-    if (named == nullptr) {
-        return true;
-    }
-    unsigned long caller = 0;
-    if (I_RpcBindingInqLocalClientPID(nullptr, &caller) == RPC_S_OK) {
-        return named->Id == caller;
-    }
-    return named->Id != GetCurrentProcessId();
+    return named == nullptr || zeltk::MayBeTheCaller(named->Id);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ using ::IZelRAMServerFifoMgrEx;
 using ::IZelRAMServerFifoStat;
 using ::IZelResourceCallbacksMgr;
 using ::IZelResourceHolder;
+using ::IZelResourceHolderImage;
 using ::IZelResourceHolderLink;
 using ::IZelResourceLease;
 using ::IZelResourceOwner;

@@ -125,14 +125,19 @@ void CNamedRegionSavedState::ReportCaptureRegion() {
 }
 
 void CNamedRegionSavedState::HoldOnly(const CRegion* held) {
+    bool detached = false;
     WalkBackward(m_Regions, [&](CRegion& region) {
         const bool wasHeld = std::exchange(region.Naming().m_bHeldByName, &region == held);
         // The clean-up has spared it for as long as it was held.
         if (wasHeld && region.IsDueForCleanUp({})) {
             RemoveRegion(region);
             m_AllRegions.DetachRegion(region);
+            detached = true;
         }
     });
+    if (detached) {
+        m_AllRegions.CutStubsOfEndedClients();
+    }
 }
 
 void CNamedRegionSavedState::UpdateFromRegion(CRegion& source) {

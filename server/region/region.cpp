@@ -42,30 +42,19 @@ bool CRegion::Disconnect() {
     // A client that was killed holds the object through its stub for good, and with it what is left of the region. One
     // that lives keeps its proxy, which answers E_ACCESSDENIED from now on, and releases it itself, unless it is killed
     // first.
-    const bool ownerEnded = HasOwnerProcessEnded(m_pOwner);
     m_pFormerOwner = std::move(m_pOwner);
     m_pTarget.Release();
-    if (ownerEnded) {
-        CutStubs();
-    }
     return m_pObject != nullptr;
 }
 
-bool CRegion::CutStubsOfEndedClient(const std::function<bool(ULONG)>& hasProcessEnded) {
+bool CRegion::IsDueToBeCutOff(const std::function<bool(ULONG)>& hasProcessEnded) const {
     const std::lock_guard lock(m_Lock);
-    if (m_pObject != nullptr && !HasOwnerProcessEnded(m_pFormerOwner, hasProcessEnded)) {
-        return false;
-    }
-    CutStubs();
-    return true;
+    return m_pObject == nullptr || HasOwnerProcessEnded(m_pFormerOwner, hasProcessEnded);
 }
 
-void CRegion::CutStubs() {
-    if (const auto object = m_pObject != nullptr ? m_pObject->TryReference() : nullptr) {
-        m_pObject->DisconnectStubs();
-    }
-    m_pObject = nullptr;
-    m_pFormerOwner.Release();
+zel::ZelComPtr<IUnknown> CRegion::ReferenceObject() const {
+    const std::lock_guard lock(m_Lock);
+    return m_pObject != nullptr ? m_pObject->TryReference() : nullptr;
 }
 
 zel::ZelComPtr<IUnknown> CRegion::PinTarget() const {

@@ -49,19 +49,21 @@ public:
     // Connection, in region.cpp.
     HRESULT ConnectServerRegion(IUnknown* target, const OwnerPtr& owner, IZelRAMServerFifoMgr& queues,
                                 IZelServerSharedRAMMgr& blocks);
-    // The caller holds a reference to the target, since the region's may be the last but for that. True when a client
-    // that lives on may still hold the COM object through stubs, which it would leave behind were it killed.
+    // The caller holds a reference to the target, since the region's may be the last but for that. True when stubs may
+    // hold the COM object, which the region list cuts off once the client's process has ended.
     bool Disconnect();
-    // Cuts those stubs off once that client's process has ended, as the test tells of a process id. True when nothing
-    // is left to cut.
-    bool CutStubsOfEndedClient(const std::function<bool(ULONG)>& hasProcessEnded);
+    // Once disconnected: true when nothing in its client's process will release the COM object any more, since that
+    // process has ended, as the test tells of a process id; or when the object has gone.
+    bool IsDueToBeCutOff(const std::function<bool(ULONG)>& hasProcessEnded) const;
+    // Keeps the COM object while its stubs are cut; null once it has begun to go.
+    zel::ZelComPtr<IUnknown> ReferenceObject() const;
     bool IsConnected() const { return m_bConnected; }
     // A reference that keeps the target alive through one request; null when not connected. Needs no lock.
     zel::ZelComPtr<IUnknown> PinTarget() const;
     // Its COM object has gone while its name holds it. From now on the target alone keeps it, and not the reverse.
     void Abandon();
     // The COM object through which its client reaches it. The region does not keep it alive: the object lets go of it
-    // as it goes, and the region cuts off its stubs when it is disconnected.
+    // as it goes, and the region list once it has cut off the object's stubs.
     void AttachObject(zel::ZelUnknown& object);
     void DetachObject();
     bool IsDueForCleanUp(const OwnerTest& hasGone) const;
@@ -141,8 +143,6 @@ private:
     void ApplyActivation(LONG active, LONG running);
     void RebaseLocalShot(int64_t shot);
     HRESULT FlushQueue(int64_t untilShot);
-    // Under the region's lock.
-    void CutStubs();
 
     void ReadNextShot(bool upperFirst);
     void SwitchSoundInputs();

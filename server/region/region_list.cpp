@@ -1,29 +1,60 @@
 #include "server/region/region_list.h"
 
 #include <algorithm>
+#include <array>
 
 #include "framework/result.h"
 
 namespace zeltv {
 
+namespace {
+
+// Cuts off the stubs of the regions' COM objects, all in one visit of the multithreaded apartment, and lets go of the
+// objects. The room, as long as the list of regions, keeps each object alive until then. False when stubs may be left.
+bool CutOff(std::span<const std::shared_ptr<CRegion>> regions, std::span<zel::ZelComPtr<IUnknown>> room) {
+    size_t objects = 0;
+    for (const auto& region : regions) {
+        if (auto object = region->ReferenceObject()) {
+            room[objects++] = std::move(object);
+        }
+    }
+    if (objects > 0 && FAILED(zel::DisconnectStubs(room.first(objects)))) {
+        return false;
+    }
+    for (const auto& region : regions) {
+        region->DetachObject();
+    }
+    return true;
+}
+
+}  // namespace
+
 void CRegionList::DetachRegion(CRegion& region) {
     if (region.Disconnect()) {
-        // Without the room, a client that is killed later leaves this region behind, as it would have before.
-        zel::Guarded([&] {
-            m_Detached.push_back(region.shared_from_this());
-            return S_OK;
-        });
+        const std::shared_ptr<CRegion> held = region.shared_from_this();
+        // Without the room, it is cut off now if its client has ended. One that is killed later leaves it behind, as
+        // it would have before.
+        if (zel::Guarded([&] {
+                m_Detached.push_back(held);
+                return S_OK;
+            }) != S_OK &&
+            held->IsDueToBeCutOff(zel::OsHasProcessEnded)) {
+            std::array<zel::ZelComPtr<IUnknown>, 1> room;
+            CutOff(std::span(&held, 1), room);
+        }
     }
     std::erase_if(m_Regions, [&](const auto& listed) { return listed.get() == &region; });
     m_Plan.Invalidate();
 }
 
-// Each process is asked about once, however many regions it ended. The room for the answers is taken first, since the
-// walk must not be cut short.
+// Each process is asked about once, however many regions it ended. The room for the answers and for the objects is
+// taken first, since the walk must not be cut short. A region stays listed until its stubs have been cut.
 void CRegionList::CutStubsOfEndedClients() {
     std::vector<std::pair<ULONG, bool>> processes;
+    std::vector<zel::ZelComPtr<IUnknown>> room;
     if (zel::Guarded([&] {
             processes.reserve(m_Detached.size());
+            room.resize(m_Detached.size());
             return S_OK;
         }) != S_OK) {
         return;
@@ -33,7 +64,11 @@ void CRegionList::CutStubsOfEndedClients() {
         return known != processes.end() ? known->second
                                         : processes.emplace_back(process, zel::OsHasProcessEnded(process)).second;
     };
-    std::erase_if(m_Detached, [&](const auto& region) { return region->CutStubsOfEndedClient(hasProcessEnded); });
+    const auto due = std::ranges::partition(
+        m_Detached, [&](const auto& region) { return !region->IsDueToBeCutOff(hasProcessEnded); });
+    if (CutOff(due, room)) {
+        m_Detached.erase(due.begin(), due.end());
+    }
 }
 
 CRegion* CRegionList::FindRegionById(const CTitleFifoId& id) const {

@@ -16,8 +16,9 @@ public:
 
     void Append(std::shared_ptr<CRegion> region) { m_Regions.push_back(std::move(region)); }
     // Takes a region that has no name off the air and frees all that it holds. The caller keeps it alive meanwhile.
+    // Stubs that may hold its COM object are left for CutStubsOfEndedClients.
     void DetachRegion(CRegion& region);
-    // Of the regions detached under clients that lived on, cuts off those whose clients have since been killed.
+    // Of the regions detached with stubs that may hold their COM objects, cuts off those whose clients have ended.
     void CutStubsOfEndedClients();
 
     bool IsEmpty() const { return m_Regions.empty(); }
@@ -43,7 +44,7 @@ public:
 private:
     CCompositionPlan& m_Plan;
     std::vector<std::shared_ptr<CRegion>> m_Regions;
-    std::vector<std::shared_ptr<CRegion>> m_Detached;  // Whose COM objects live clients may still hold.
+    std::vector<std::shared_ptr<CRegion>> m_Detached;  // Whose COM objects stubs that are not cut may hold.
     std::vector<CRenderRegionInfo> m_RenderRecords;
 };
 

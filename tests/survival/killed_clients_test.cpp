@@ -2,12 +2,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "framework/os_services.h"
@@ -191,6 +193,106 @@ TEST(KilledClients, LeaveNothingOfTheRegionsThatTheyEndedBefore) {
     EXPECT_TRUE(WaitUntil([&] { return !ledger::Held().Exceeds(allowed); }));
     std::cout << "Blocks " << held->blocks << " -> " << ledger::Held().blocks << ", bytes " << held->bytes << " -> "
               << ledger::Held().bytes << std::endl;
+}
+
+// Puts a region on air on the board that it is sent, and sends back the board's own region object.
+const CChildRole kRegionSharer("region-sharer", [](CChannel& parent, const Arguments& /*arguments*/) {
+    const BareRegion region(parent.ReceiveObject().Get(), kTitlePlace, 2);
+    region.Show(Picture::Solid(kTitlePlace.Width(), kTitlePlace.Height(), kRed), 0);
+    parent.SendObject(region.As<IUnknown>().Get());
+    parent.WaitUntilClosed();
+});
+
+// Holds a region of another client's, and answers each message with what a request of it answered.
+const CChildRole kRegionWatcher("region-watcher", [](CChannel& parent, const Arguments& /*arguments*/) {
+    const auto region = As<IZelTitleServerRegion>(parent.ReceiveObject());
+    while (!parent.Receive().empty()) {
+        LONG active = 0;
+        LONG running = 0;
+        parent.Send(std::to_string(static_cast<uint32_t>(region->GetActive(&active, &running))));
+    }
+});
+
+// A region of a client on the board, and a process of its own that holds that region too.
+class SharedRegion {
+public:
+    explicit SharedRegion(const Board& board) {
+        m_Owner.Channel().SendObject(board.Target());
+        m_Watcher.Channel().Send(m_Owner.Channel().Receive());
+    }
+
+    void KillOwner() { m_Owner.Kill(); }
+    HRESULT AskWatcher() {
+        m_Watcher.Channel().Send("GetActive");
+        return static_cast<HRESULT>(std::stoul(m_Watcher.Channel().Receive()));
+    }
+
+private:
+    CChildProcess m_Owner{kRegionSharer};
+    CChildProcess m_Watcher{kRegionWatcher};
+};
+
+// Runs the board's own clean-up on a thread of a single-threaded apartment, inside a frame and so under the target's
+// lock, which keeps the toolkit's watching thread, in the multithreaded apartment, from coming first.
+void CleanUpInASingleThreadedApartment(
+    Board& board, const std::function<void()>& beforeCleanUp, const std::function<void()>& afterCleanUp = [] {}) {
+    std::thread([&] {
+        ASSERT_OK(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+        bool done = false;
+        board.Settings().onCall = [&](Helper /*helper*/) {
+            if (!std::exchange(done, true)) {
+                beforeCleanUp();
+                board.As<IZelTitleServerTargetConnect>()->ReleaseLostOwners();
+                afterCleanUp();
+            }
+        };
+        board.Render();
+        board.Settings().onCall = nullptr;
+        CoUninitialize();
+    }).join();
+}
+
+// COM lets a thread cut off only the stubs of its own apartment, and a board's regions have theirs where its target
+// serves them: here, in the multithreaded apartment. What stubs that are not cut hold is printed.
+TEST(KilledClients, AreCutOffFromOtherProcessesByACleanUpOnAThreadOfASingleThreadedApartment) {
+    const int64_t kills = TrialCount(4);
+    ledger::Open();
+    Board board;
+    std::optional<ledger::Holdings> held;
+    for (int64_t kill = 0; kill < kills && !HasFailure(); ++kill) {
+        SCOPED_TRACE("Kill " + std::to_string(kill));
+        SharedRegion region(board);
+        ASSERT_OK(region.AskWatcher());
+        CleanUpInASingleThreadedApartment(board, [&] { region.KillOwner(); });
+        EXPECT_EQ(board.RegionCount(), 0);
+        EXPECT_RESULT(region.AskWatcher(), RPC_E_DISCONNECTED);
+        held = held.value_or(ledger::Held());
+    }
+    ASSERT_TRUE(held);
+    std::cout << "Bytes " << held->bytes << " -> " << ledger::Held().bytes << " after " << kills << " kills"
+              << std::endl;
+}
+
+// Whatever the clean-up is refused on its way, a region whose stubs it could not cut is cut by a later one.
+TEST(KilledClients, ThatACleanUpCouldNotCutOffAreCutOffLater) {
+    ledger::Open();
+    Board board;
+    bool refusalMade = true;
+    for (int64_t refused = 1; refusalMade && !HasFailure(); ++refused) {
+        SCOPED_TRACE("Refusal " + std::to_string(refused));
+        SharedRegion region(board);
+        ASSERT_OK(region.AskWatcher());
+        const auto refuse = [&] {
+            region.KillOwner();
+            ledger::Refuse(refused);
+        };
+        CleanUpInASingleThreadedApartment(board, refuse, [&] { refusalMade = ledger::Relent(); });
+        ASSERT_TRUE(WaitUntil([&] {
+            CleanUpInASingleThreadedApartment(board, [] {});
+            return board.RegionCount() == 0;
+        }));
+        EXPECT_RESULT(region.AskWatcher(), RPC_E_DISCONNECTED);
+    }
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstring>
 #include <span>
-#include <thread>
 
 #include "components/toolkit/watching/process.h"
 #include "framework/com_bstr.h"
@@ -45,29 +44,10 @@ HRESULT StreamOver(std::span<const BYTE> bytes, zel::ZelComPtr<IStream>& stream)
     return stream->Seek({}, STREAM_SEEK_SET, nullptr);
 }
 
-bool IsInMultithreadedApartment() {
-    APTTYPE type{};
-    APTTYPEQUALIFIER qualifier{};
-    return CoGetApartmentType(&type, &qualifier) == S_OK && type == APTTYPE_MTA;
-}
-
-// On this thread if it is in that apartment, else on one that joins it for the call, as a thread of a single-threaded
-// apartment may end, and its registrations with it.
+// In the multithreaded apartment, as a thread of a single-threaded apartment may end, and its registrations with it.
 HRESULT MarshalInMultithreadedApartment(IStream& stream, IUnknown& link) {
-    const auto marshal = [&] {
-        return CoMarshalInterface(&stream, IID_IUnknown, &link, MSHCTX_LOCAL, nullptr, MSHLFLAGS_TABLESTRONG);
-    };
-    if (IsInMultithreadedApartment()) {
-        return marshal();
-    }
-    return zel::Guarded([&] {
-        HRESULT result = E_UNEXPECTED;
-        std::thread([&] {
-            const zel::COsThreadComScope apartment(zel::ThreadPriorityMode::kNormal, false, 0);
-            result = FAILED(apartment.Result()) ? apartment.Result() : marshal();
-        }).join();
-        return result;
-    });
+    return zel::OsRunInMultithreadedApartment(
+        [&] { return CoMarshalInterface(&stream, IID_IUnknown, &link, MSHCTX_LOCAL, nullptr, MSHLFLAGS_TABLESTRONG); });
 }
 
 }  // namespace

@@ -49,9 +49,11 @@ private:
 class CZelResourceHolderImage : public zel::ZelComObjectRoot<CZelResourceHolderImage, &CLINFO_ZelResourceHolderImage>,
                                 public IZelResourceHolder,
                                 public IZelResourceHolderLink,
+                                public IZelResourceHolderImage,
                                 public IMarshal {
 public:
-    using Interfaces = zel::InterfaceList<IZelResourceHolder, IZelResourceHolderLink, IMarshal>;
+    using Interfaces =
+        zel::InterfaceList<IZelResourceHolder, IZelResourceHolderLink, IZelResourceHolderImage, IMarshal>;
     // It is its own marshaler.
     static constexpr bool kFreeThreaded = false;
 

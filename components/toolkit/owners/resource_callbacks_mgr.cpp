@@ -2,7 +2,29 @@
 
 #include <utility>
 
+#include "interfaces/calling_process.h"
+
 namespace zeltk {
+namespace {
+
+// A holder that came from another process, as an image or through a proxy, says what its sender chose. Only the
+// system's proxy manager answers IClientSecurity here.
+bool HasCrossed(IUnknown& holder) {
+    return zel::ZelComPtr<IZelResourceHolderImage>(&holder) || zel::ZelComPtr<IClientSecurity>(&holder);
+}
+
+// A holder of this process says who it is. One that came from another process is taken at its word only where that may
+// be the caller, as far as the system tells: the board would watch any other, and keep what was made in the holder's
+// name while that lives on, or for good if it is the board. A start time that is not the caller's would have the owner
+// wait on a lease, which the caller holds itself.
+bool IsTakenAtItsWord(IUnknown& holder, const CProcessIdentity& named) {
+    if (!HasCrossed(holder)) {
+        return true;
+    }
+    return MayBeTheCaller(named.Id) && (!CallingProcessId() || !HasProcessEnded(named));
+}
+
+}  // namespace
 
 STDMETHODIMP CZelResourceCallbacksMgr::BeginOwnerOperation(IUnknown* pOwner, IUnknown** ppOperationOwner,
                                                            BSTR /*Name*/) {
@@ -55,13 +77,17 @@ HRESULT CZelResourceCallbacksMgr::FindOrCreateOwner(IUnknown* holder, COwnerList
     CProcessIdentity process{};
     zel::ZelComBSTR program;
     ZEL_RETURN_IF_NOT_OK(link->Identify(&info.id, &process, program.Put()));
+    if (!IsTakenAtItsWord(*holder, process)) {
+        return E_ACCESSDENIED;
+    }
     owner = m_pOwners->Find(info.id);
     if (owner) {
-        return S_OK;
+        // A holder's identifier is no secret, as its segment bears it, but only its process may use it.
+        return owner->IsOf(process) ? S_OK : E_ACCESSDENIED;
     }
     info.program = program.View().substr(0, MAX_PATH);
     info.processId = process.Id;
-    ZEL_RETURN_IF_NOT_OK(zel::CreateObject(owner, std::move(info), m_pOwners->WatchProcess(process)));
+    ZEL_RETURN_IF_NOT_OK(zel::CreateObject(owner, std::move(info), process, m_pOwners->WatchProcess(process)));
     return owner->Follow(*link);
 }
 

@@ -26,8 +26,9 @@ private:
 
 }  // namespace
 
-CZelResourceOwner::CZelResourceOwner(OwnerInfo info, std::shared_ptr<const CWatchedProcess> process)
-    : m_Info(std::move(info)), m_pProcess(std::move(process)) {}
+CZelResourceOwner::CZelResourceOwner(OwnerInfo info, const CProcessIdentity& process,
+                                     std::shared_ptr<const CWatchedProcess> watched)
+    : m_Info(std::move(info)), m_Process(process), m_pProcess(std::move(watched)) {}
 
 HRESULT CZelResourceOwner::Follow(IZelResourceHolderLink& holder) {
     if (m_pProcess && m_HolderSegment.Open(CSharedName(SharedKind::kHolder, Id()), 0) == S_OK) {

@@ -17,12 +17,15 @@ class CZelResourceOwner : public zel::ZelComObjectRoot<CZelResourceOwner, &zel::
 public:
     using Interfaces = zel::InterfaceList<IZelResourceOwner>;
 
-    // The process is null when it cannot be watched from here.
-    CZelResourceOwner(OwnerInfo info, std::shared_ptr<const CWatchedProcess> process);
+    // The watched process is null when it cannot be watched from here.
+    CZelResourceOwner(OwnerInfo info, const CProcessIdentity& process, std::shared_ptr<const CWatchedProcess> watched);
 
     // Arranges to learn of the holder's departure, which may take a call to it. It comes before any other use.
     HRESULT Follow(IZelResourceHolderLink& holder);
     const GUID& Id() const { return m_Info.id; }
+    bool IsOf(const CProcessIdentity& process) const {
+        return process.Id == m_Process.Id && process.StartTime == m_Process.StartTime;
+    }
 
     STDMETHODIMP IsSameOwner(IUnknown* pOwner) override;
     STDMETHODIMP Reserved4() override { return E_NOTIMPL; }
@@ -33,6 +36,7 @@ public:
 
 private:
     OwnerInfo m_Info;
+    const CProcessIdentity m_Process;
     std::shared_ptr<const CWatchedProcess> m_pProcess;
     CSharedMemory m_HolderSegment;
     // A lease sets it too, and may outlive the owner. Once set it stays so, whatever the client writes.

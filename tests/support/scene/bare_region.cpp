@@ -6,21 +6,21 @@
 
 namespace zeltest {
 
-BareRegion::BareRegion(const Board& board) : m_pSurface(board.As<IZelTitleServerSurface>()) {
+BareRegion::BareRegion(IUnknown* target) : m_pSurface(zeltest::As<IZelTitleServerSurface>(target)) {
     constexpr LONGLONG kQueueBytes = 1 << 18;
     const auto queues = Create<IZelRAMClientFifoMgr>(zeltk::CLINFO_ZelRAMClientFifoMgr.clsid);
-    Require(queues->AttachServer(board.Target()), "AttachServer");
+    Require(queues->AttachServer(target), "AttachServer");
     zel::ZelComPtr<IUnknown> queue;
     Require(queues->CreateFifo(1, kQueueBytes, kQueueBytes, kQueueBytes, nullptr, queue.Put()), "CreateFifo");
     Require(zeltest::As<IZelRAMFifoId>(queue)->GetFifoId(&m_Id), "GetFifoId");
     m_pQueue = zeltest::As<IZelRAMClientFifo>(queue);
 
     const auto blocks = Create<IZelClientSharedRAMMgr>(zeltk::CLINFO_ZelClientSharedRAMMgr.clsid);
-    Require(blocks->AttachServer(board.Target()), "AttachServer");
+    Require(blocks->AttachServer(target), "AttachServer");
     Require(blocks->CreateSharedRAM(&m_Id, sizeof(CRegionInfoBlock), m_pBlock.Put()), "CreateSharedRAM");
 }
 
-BareRegion::BareRegion(const Board& board, const Rect& rect, LONG z) : BareRegion(board) {
+BareRegion::BareRegion(IUnknown* target, const Rect& rect, LONG z) : BareRegion(target) {
     Require(CreateServerRegion(), "CreateTitleRectRegion");
     CRegionInfo info = PlacementOf(rect, z);
     info.alfa = 255;
@@ -30,9 +30,9 @@ BareRegion::BareRegion(const Board& board, const Rect& rect, LONG z) : BareRegio
     Require(m_pRegion->SetActive(1, 1, 0), "SetActive");
 }
 
-HRESULT BareRegion::CreateServerRegion() {
+HRESULT BareRegion::CreateServerRegion(IUnknown* holder) {
     zel::ZelComPtr<IUnknown> region;
-    ZEL_RETURN_IF_NOT_OK(m_pSurface->CreateTitleRectRegion(Holder(), &m_Id, region.Put()));
+    ZEL_RETURN_IF_NOT_OK(m_pSurface->CreateTitleRectRegion(holder != nullptr ? holder : Holder(), &m_Id, region.Put()));
     return zel::Query(region, m_pRegion);
 }
 

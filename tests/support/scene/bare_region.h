@@ -10,12 +10,15 @@ namespace zeltest {
 // server region itself, and can do what a well-behaved client never does.
 class BareRegion {
 public:
-    // Makes the queue and the holder only.
-    explicit BareRegion(const Board& board);
+    // Makes the queue and the holder only, on a board of this process or, through a proxy, of another.
+    explicit BareRegion(const Board& board) : BareRegion(board.Target()) {}
+    explicit BareRegion(IUnknown* target);
     // Goes on to put a region on air.
-    BareRegion(const Board& board, const Rect& rect, LONG z);
+    BareRegion(const Board& board, const Rect& rect, LONG z) : BareRegion(board.Target(), rect, z) {}
+    BareRegion(IUnknown* target, const Rect& rect, LONG z);
 
-    HRESULT CreateServerRegion();
+    // In the name of its own holder, unless it is given another.
+    HRESULT CreateServerRegion(IUnknown* holder = nullptr);
 
     IZelTitleServerRegion* operator->() const { return m_pRegion.Get(); }
     template <class Interface>
