@@ -4,13 +4,15 @@
 
 #include "framework/com_bstr.h"
 #include "framework/git_wrapper.h"
+#include "framework/mta_proxy.h"
 #include "framework/result.h"
 
 namespace zeltv {
 
-// How a client object reaches its counterpart in the board process. Every request fetches its own pointer on its own
-// thread and nothing is cached, so any apartment may call and no lock is needed. The groups of requests of one object
-// share it as a virtual base.
+// How a client object reaches its counterpart in the board process. Every request gets a pointer for its own thread,
+// from the proxy that the object keeps in the multithreaded apartment or else from the Global Interface Table, so any
+// apartment may call and no lock is needed. Nothing that the counterpart answers is kept. The groups of requests of one
+// object share it as a virtual base.
 class CForwarder : public zel::CGITWrapper {
 protected:
     // The counterpart's entry in the Global Interface Table; 0 while there is none.
@@ -19,8 +21,11 @@ protected:
     template <class Server>
     HRESULT Fetch(zel::ZelComPtr<Server>& server) const {
         const DWORD cookie = ServerCookie();
-        return cookie == 0 ? E_INVALIDARG : GetInterface(cookie, server);
+        return cookie == 0 ? E_INVALIDARG : m_ServerProxy.Fetch(*this, cookie, __uuidof(Server), server.PutVoid());
     }
+
+    // The counterpart as it has just arrived, which saves the first request from fetching it.
+    void KeepServerProxy(IUnknown* server) const { m_ServerProxy.Keep(server); }
 
     template <class Server, class... Parameters>
     HRESULT Forward(HRESULT (STDMETHODCALLTYPE Server::*method)(Parameters...),
@@ -51,6 +56,9 @@ protected:
         }
         return fetched == S_OK ? server->GetLngName(index, name) : fetched;
     }
+
+private:
+    mutable zel::CMtaProxy m_ServerProxy;
 };
 
 }  // namespace zeltv

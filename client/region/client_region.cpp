@@ -29,7 +29,9 @@ HRESULT CZelTitleRegion::CreateServerRegion(IZelTitleServerSurface& surface, CTi
     ZEL_RETURN_IF_NOT_OK(RegisterInterface(holder.Get(), &m_dwHolderCookie));
     zel::ZelComPtr<IUnknown> serverRegion;
     ZEL_RETURN_IF_NOT_OK(surface.CreateTitleRectRegion(holder.Get(), &id, serverRegion.Put()));
-    return RegisterInterface(serverRegion.Get(), &m_dwServerRegionCookie);
+    ZEL_RETURN_IF_NOT_OK(RegisterInterface(serverRegion.Get(), &m_dwServerRegionCookie));
+    KeepServerProxy(serverRegion.Get());
+    return S_OK;
 }
 
 // The reset takes the region off air at once. The server reclaims it when it finds the holder closed.

@@ -80,6 +80,44 @@ TEST(Clients, ThatConnectInASingleThreadedApartmentServeOtherThreads) {
     }).join();
 }
 
+// Leaves the multithreaded apartment that every child starts in, so that only the threads below, and what the library
+// holds, keep that apartment in being. It makes a region in a single-threaded apartment. For each message, a new thread
+// of the multithreaded apartment takes the region off air and back on with a picture whose blue is the message's
+// number; then it replies. At the end it releases all in the single-threaded apartment.
+const CChildRole kApartmentHopper("apartment-hopper", [](CChannel& parent, const Arguments& arguments) {
+    CoUninitialize();
+    std::thread([&] {
+        ASSERT_OK(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+        {
+            const Client client(ToClsid(arguments.at(0)));
+            const Region region = client.AddRegion({0, 0, 4, 4}, 1);
+            for (std::string blue = parent.Receive(); !blue.empty(); blue = parent.Receive()) {
+                std::thread([&] {
+                    const zel::COsThreadComScope apartment(zel::ThreadPriorityMode::kNormal, false, 0);
+                    region.Deactivate();
+                    region.Activate();
+                    EXPECT_OK(region.AddShot(Picture::Solid(4, 4, {static_cast<uint8_t>(std::stoi(blue)), 0, 0, 255})));
+                }).join();
+                parent.Send("shown");
+            }
+        }
+        CoUninitialize();
+    }).join();
+    ASSERT_OK(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+});
+
+TEST(Clients, ThatCallFromThreadsOfAnApartmentThatComesAndGoesReachTheBoardEachTime) {
+    CChildProcess board(kServingBoard);
+    CChildProcess player(kApartmentHopper, {board.Channel().Receive()});
+    for (const int blue : {10, 20, 30}) {
+        player.Channel().Send(std::to_string(blue));
+        ASSERT_EQ(player.Channel().Receive(), "shown");
+        EXPECT_EQ(BlueOfNextFrame(board), blue);
+    }
+    EXPECT_EQ(player.Wait(), 0U);
+    EXPECT_EQ(BlueOfNextFrame(board), 0);
+}
+
 TEST(Clients, OutliveTheirBoardAndStillReadThePlacementFromSharedMemory) {
     CChildProcess board(kServingBoard);
     const Client client(ToClsid(board.Channel().Receive()));
