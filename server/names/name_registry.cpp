@@ -188,8 +188,15 @@ void CNameRegistry::ChooseSources(bool isLastShotOfFrame, LONG soundBytes) {
     std::erase_if(m_Awake, [](const auto& entry) { return !entry.second->NeedsFrame(); });
 }
 
-void CNameRegistry::SkipShots(LONG shots) {
-    WalkInOrder(m_Awake, [&](CNamedRegionSavedState& record) { record.PassOverShots(shots); });
+void CNameRegistry::SkipShots(LONG shots, bool advancesBeforeNames) {
+    // Keep-alive that falls due among them begins at its own shot, so that the latest to begin is the one in force.
+    const int64_t end = m_Target.clock.GlobalShot() + shots;
+    while (!m_KeepAliveStarts.empty() && m_KeepAliveStarts.begin()->first.first < end) {
+        const RecordPtr record = m_KeepAliveStarts.begin()->second;
+        Wake(*record);
+        KeepPictureAlive(*record, true, 0);
+    }
+    WalkInOrder(m_Awake, [&](CNamedRegionSavedState& record) { record.PassOverShots(shots, advancesBeforeNames); });
     m_nShotsChosen += shots;
 }
 

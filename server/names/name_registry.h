@@ -73,8 +73,9 @@ public:
     void ChooseSources(bool isLastShotOfFrame, LONG soundBytes);
     // Shots that a frame passes over choose the sources once, among the regions as the last of them leaves them. A
     // record without one works out when it is next read what they made of it, as it does for the shots that it was not
-    // visited in.
-    void SkipShots(LONG shots);
+    // visited in. The regions have passed over them already; a board that composes by itself finds them one shot
+    // further on in the names' statistics.
+    void SkipShots(LONG shots, bool advancesBeforeNames);
     void ReportCaptureRegions() const;
 
 private:

@@ -94,7 +94,7 @@ public:
     void BeginShot(bool isLastOfFrame, LONG soundBytes);
     void SelectSourceRegion();
     // For shots that a frame passes over, which choose among the regions as the last of them leaves them.
-    void PassOverShots(LONG shots);
+    void PassOverShots(LONG shots, bool advancesBeforeNames);
     void ReportCaptureRegion();
 
 private:

@@ -87,13 +87,22 @@ void CNamedRegionSavedState::SelectSourceRegion() {
 // The choice is made once, among the regions as the last of these shots leaves them, so these shots all have a source
 // or none. A region that the frame before chose may be inactive now, and is then the source of none of them. One whose
 // activation falls due among them takes its part in the choice as the last of them leaves it.
-void CNamedRegionSavedState::PassOverShots(LONG shots) {
+void CNamedRegionSavedState::PassOverShots(LONG shots, bool advancesBeforeNames) {
     CatchUp();
-    // What they would show of the source, the next shot reads from it anew. Without one, they count as any shots that
-    // choose none, when the record is next read or visited.
-    if (MarkSource(false)) {
-        m_nSnapshotAt += shots;
+    // Without a source, they count as any shots that choose none, when the record is next read or visited.
+    const std::shared_ptr<CRegion> source = MarkSource(false);
+    if (!source) {
+        return;
     }
+    // The last of them reads the source, as the regions stand once they have passed over them all; but for a board
+    // that does not compose by itself, before that shot's advance.
+    UpdateFromRegion(*source);
+    const bool advanced = advancesBeforeNames || !source->Placement().IsRunning();
+    for (CNamedRegionStats& stats : m_Snapshot.m_Stats) {
+        stats.GlobalShot = static_cast<LONG>(m_Target.clock.GlobalShot() + shots - 1);
+        stats.CurrShot -= advanced ? 0 : 1;
+    }
+    m_nSnapshotAt += shots;
 }
 
 std::shared_ptr<CRegion> CNamedRegionSavedState::MarkSource(bool captured) {

@@ -147,6 +147,8 @@ private:
     void ReadNextShot(bool upperFirst);
     void SwitchSoundInputs();
     void ApplyDueActivation(int64_t globalShot);
+    // What a step finds in the queue, once the region is as the step's shot has it.
+    void TakeShot(bool upperFirst);
     void ShowHeldPicture(const CBoardPictures& boardPictures, bool upperFirst);
     bool IsHeldPictureWanted() const;
     void PassOverShots(LONG shots, int64_t soundFrames);

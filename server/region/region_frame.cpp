@@ -32,6 +32,10 @@ void CRegion::ProcessRegionFrame(const CBoardPictures& boardPictures) {
 void CRegion::ReadNextShot(bool upperFirst) {
     SwitchSoundInputs();
     ApplyDueActivation(m_Target.clock.GlobalShot());
+    TakeShot(upperFirst);
+}
+
+void CRegion::TakeShot(bool upperFirst) {
     if (!m_Placement.IsActive()) {
         m_Shown.ShowNothing();
         return;
@@ -131,10 +135,9 @@ void CRegion::PassOverPictures(LONG shots) {
     } else if (m_Placement.IsPlaying()) {
         PassOverQueue(firstShot, lastShot, frameRate);
     } else {
-        // A step of a region that is not on air shows nothing.
-        if (!m_Placement.IsActive()) {
-            m_Shown.ShowNothing();
-        }
+        // Such a region stands still, so each of these steps would find what one finds: nothing while it is off the
+        // air, else the front of its queue.
+        TakeShot(m_Target.format.Params().m_UpperFirst != 0);
         m_Signal.Skip(m_Shown, lastShot, frameRate, shots);
     }
 }

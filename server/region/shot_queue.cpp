@@ -47,7 +47,7 @@ QueueFront CShotQueue::Front() const {
 QueueFront CShotQueue::DropOvertaken(int64_t localShot) {
     const Advance advance = AdvanceTo(localShot);
     const ULONG front = advance.front.value_or(0);
-    return advance.blocked ? QueueFront{{}, 2, false, front > 0} : advance.peeked.Front(front, front > 0);
+    return advance.blocked ? QueueFront{{}, 2, false, front > 0, true} : advance.peeked.Front(front, front > 0);
 }
 
 PassedShots CShotQueue::PassOver(int64_t localShot) {

@@ -22,7 +22,8 @@ struct QueueFront {
     std::optional<QueuedShot> shot;  // None when the queue is empty or cannot be read.
     ULONG queued = 0;                // 0, 1, or 2 for any more than one.
     bool readable = true;
-    bool popped = false;  // Overtaken shots were removed to get here.
+    bool popped = false;   // Overtaken shots were removed to get here.
+    bool blocked = false;  // A malformed entry behind a well-formed front keeps it from being shown.
 };
 
 // The shots that steps over several local shots find at the front of a queue, one after the other.

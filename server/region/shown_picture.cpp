@@ -13,6 +13,10 @@ bool CShownPicture::ReadNextShot(CShotQueue& queue, CRegionPlacement& placement,
         OnShotPopped();
     }
     if (!front.shot) {
+        // The fade moves on before the step finds what lies behind the front.
+        if (front.blocked) {
+            StepAlfa(placement, rules);
+        }
         return running && front.readable;
     }
 

@@ -117,7 +117,7 @@ HRESULT CZelTitleServerTarget::DeliverFrame(IZelTitleRenderHelper_1* sink) {
 LONG CZelTitleServerTarget::ProcessShots(const FrameCall& call) {
     const LONG shots = clock.BeginPass();
     const LONG worked = std::min(shots, CSoundBlocks::kMaxSoundDepth);
-    SkipShots(shots - worked);
+    SkipShots(shots - worked, call.advancesBeforeNames);
     for (LONG pending = worked; pending > 0; --pending) {
         ProcessShot(call, pending);
     }
@@ -125,12 +125,12 @@ LONG CZelTitleServerTarget::ProcessShots(const FrameCall& call) {
     return shots;
 }
 
-void CZelTitleServerTarget::SkipShots(LONG shots) {
+void CZelTitleServerTarget::SkipShots(LONG shots, bool advancesBeforeNames) {
     if (shots <= 0) {
         return;
     }
     regions.ForEach([&](CRegion& region) { region.SkipShots(shots, soundBlocks); });
-    names.SkipShots(shots);
+    names.SkipShots(shots, advancesBeforeNames);
     clock.FinishShots(shots);
 }
 

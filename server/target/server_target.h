@@ -108,7 +108,7 @@ private:
     HRESULT RenderRegionList(IZelTitleRenderHelper_4& composer, const FrameCall& call);
     HRESULT DeliverFrame(IZelTitleRenderHelper_1* sink);
     LONG ProcessShots(const FrameCall& call);
-    void SkipShots(LONG shots);
+    void SkipShots(LONG shots, bool advancesBeforeNames);
     void ProcessShot(const FrameCall& call, LONG pending);
     void StepRegions(const FrameCall& call);
     void WaitForLateRegions(const FrameCall& call, ULONG soundBytes);

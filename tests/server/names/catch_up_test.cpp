@@ -1,6 +1,7 @@
 // A frame that catches up passes over all but its last ten shots at once. Whatever it passes over, it must leave the
 // names and their regions as that many frames of one shot each would.
 
+#include <algorithm>
 #include <functional>
 
 #include "tests/server/names/capture_recorder.h"
@@ -13,6 +14,8 @@ constexpr VideoFormat kFormat{64, 48, 5};
 constexpr LONG kShotFrames = 8000 / 5;
 constexpr LONG kWarmUpFrames = 5;
 constexpr LONG kLongestCatchUp = 100;
+// A frame works off this many shots one by one, and passes over any before them.
+constexpr LONG kWorkedShots = 10;
 // Two catch-ups and a frame between them.
 constexpr LONG kShotsFed = kWarmUpFrames + 2 * kLongestCatchUp + 1;
 
@@ -98,45 +101,53 @@ public:
 TEST(CatchUp, LeavesTheNamesAndTheirRegionsAsFramesOfOneShotEachWould) {
     const struct {
         const char* scene;
-        std::function<void(Side&)> change;
+        // Made before the frames, which are of this many shots.
+        std::function<void(Side&, LONG)> change;
         bool soloWithoutSource;
         // A name whose region leaves the air or comes on among the shots passed over sees the choice of the last of
         // them alone: it counts all of them as shots without a source, or with one, and keeps what it last read of
         // the source. Its regions are as the frames of one shot leave them.
         bool namesAsTheLastShot = false;
     } scenes[] = {
-        {"nothing changes", [](Side&) {}, false},
-        {"the source goes inactive", [](Side& side) { side.solo.Deactivate(); }, true},
-        {"the source is released", [](Side& side) { side.solo.Release(); }, true},
-        {"the source leaves its name", [](Side& side) { side.solo.Name(L""); }, true},
+        {"nothing changes", [](Side&, LONG) {}, false},
+        {"the source goes inactive", [](Side& side, LONG) { side.solo.Deactivate(); }, true},
+        {"the source is released", [](Side& side, LONG) { side.solo.Release(); }, true},
+        {"the source leaves its name", [](Side& side, LONG) { side.solo.Name(L""); }, true},
         {"an inactive source of another name joins",
-         [](Side& side) {
+         [](Side& side, LONG) {
              side.solo.Deactivate();
              side.other.Deactivate();
              side.other.Name(L"Solo");
          },
          true},
-        {"an active region joins", [](Side& side) { side.spare.Name(L"Solo"); }, false},
-        {"a shared name's better source goes inactive", [](Side& side) { side.cam1.Deactivate(); }, false},
+        {"an active region joins", [](Side& side, LONG) { side.spare.Name(L"Solo"); }, false},
+        {"a shared name's better source goes inactive", [](Side& side, LONG) { side.cam1.Deactivate(); }, false},
         {"an inactive region joins a shared name that has no source",
-         [](Side& side) {
+         [](Side& side, LONG) {
              side.cam1.Deactivate();
              side.cam2.Deactivate();
              side.other.Deactivate();
              side.other.Name(L"Cam#3");
          },
          false},
-        {"an active region joins a shared name", [](Side& side) { side.spare.Name(L"Cam#0"); }, false},
+        {"an active region joins a shared name", [](Side& side, LONG) { side.spare.Name(L"Cam#0"); }, false},
         {"the source goes inactive three shots on",
-         [](Side& side) { Require(side.solo->SetActive(0, 0, side.globalShot + 3), "SetActive"); }, false, true},
+         [](Side& side, LONG) { Require(side.solo->SetActive(0, 0, side.globalShot + 3), "SetActive"); }, false, true},
         {"an inactive region of a name becomes active three shots on",
-         [](Side& side) {
+         [](Side& side, LONG) {
              side.other.Deactivate();
              Require(side.other->SetActive(1, 1, side.globalShot + 3), "SetActive");
          },
          false, true},
+        {"the source goes inactive at the first shot worked off",
+         [](Side& side, LONG shots) {
+             Require(side.solo->SetActive(0, 0, side.globalShot + std::max(shots - kWorkedShots, 0L)), "SetActive");
+         },
+         false},
+        {"a region stops running three shots on",
+         [](Side& side, LONG) { Require(side.other->SetActive(1, 0, side.globalShot + 3), "SetActive"); }, false},
         {"an unnamed region goes inactive three shots on",
-         [](Side& side) { Require(side.spare->SetActive(0, 0, side.globalShot + 3), "SetActive"); }, false},
+         [](Side& side, LONG) { Require(side.spare->SetActive(0, 0, side.globalShot + 3), "SetActive"); }, false},
     };
     for (const auto& [scene, change, soloWithoutSource, namesAsTheLastShot] : scenes) {
         for (const LONG shots : {2L, 10L, 11L, 25L, 60L, kLongestCatchUp}) {
@@ -145,7 +156,7 @@ TEST(CatchUp, LeavesTheNamesAndTheirRegionsAsFramesOfOneShotEachWould) {
             Side plain;
             for (Side* side : {&shortcut, &plain}) {
                 side->board.RenderFrames(kWarmUpFrames);
-                change(*side);
+                change(*side, shots);
             }
             for (const LONG frame : {shots, 1L, shots}) {
                 shortcut.Play(frame, false);

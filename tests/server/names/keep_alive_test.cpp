@@ -46,6 +46,18 @@ TEST_F(KeepAlive, HoldsAReleasedRegionUntilItIsSwitchedOff) {
     EXPECT_EQ(board.RegionCount(), 0);
 }
 
+// Both begin among the shots that a frame passes over, the later for the name made first, which so keeps it.
+TEST_F(KeepAlive, BeginsAtItsOwnShotInAFrameThatCatchesUp) {
+    Region first = AddTitle(L"First", 1);
+    Region second = AddTitle(L"Second", 2);
+    board.Render();
+    ASSERT_OK(names->KeepPictureAlive(Bstr(L"First"), 1, -8));
+    ASSERT_OK(names->KeepPictureAlive(Bstr(L"Second"), 1, -3));
+    board.Render(25);
+    EXPECT_FALSE(Outlives(std::move(second)));
+    EXPECT_TRUE(Outlives(std::move(first)));
+}
+
 TEST_F(KeepAlive, NeedsTheBoardsConsentAndAName) {
     EXPECT_RESULT(client.CreateRegion()->KeepPictureAlive(1, 0), E_ACCESSDENIED);
 

@@ -180,6 +180,18 @@ TEST_F(ShotIntake, IsBlockedByAnEntryWithAForeignDescription) {
     bare.Show(Square(kGreen), 1, 24);
     bare.Show(Square(kBlue), 2);
     EXPECT_TRUE(Matches(Shown(), Square(kClear)));
+
+    // A fade goes on behind the blocked picture, and ends at its shot.
+    CRegionInfo fade{};
+    fade.ToAlfa = 0;
+    fade.ToAlfaShot = -3;
+    CZelTitleRegionPlacementFlds refused{};
+    ASSERT_OK(bare->SetParameters(ZelTRG_ToAlfa, &refused, &fade));
+    board.RenderFrames(4);
+    CRegionInfo now{};
+    ASSERT_OK(bare->GetParameters(&now));
+    EXPECT_EQ(now.alfa, 0);
+
     EXPECT_RESULT(bare->FlushAllShots(), E_FAIL);
     EXPECT_TRUE(Matches(Shown(), Square(kClear)));
 }
