@@ -19,6 +19,9 @@ HRESULT COwnerList::BeginOperation(OwnerPtr& owner, IUnknown& target) {
     Entry* entry = FindEntry(owner->Id());
     if (entry == nullptr) {
         entry = &m_Entries.emplace_back(Entry{.owner = owner});
+    } else if (!entry->owner->IsOfSameProcess(*owner)) {
+        // Another process listed the same identifier since it was looked for.
+        return E_ACCESSDENIED;
     }
     if (!m_pTarget) {
         m_pTarget = zel::ZelComPtr<IUnknown>(&target);

@@ -26,6 +26,7 @@ public:
     bool IsOf(const CProcessIdentity& process) const {
         return process.Id == m_Process.Id && process.StartTime == m_Process.StartTime;
     }
+    bool IsOfSameProcess(const CZelResourceOwner& other) const { return other.IsOf(m_Process); }
 
     STDMETHODIMP IsSameOwner(IUnknown* pOwner) override;
     STDMETHODIMP Reserved4() override { return E_NOTIMPL; }
