@@ -4,6 +4,8 @@
 #include <iterator>
 #include <new>
 
+#include "framework/result.h"
+
 namespace zeltv {
 namespace {
 
@@ -29,6 +31,11 @@ void CCustomDataQueues::Connect(const CCustomDataTypes& types) {
     }
 }
 
+void CCustomDataQueues::Swap(CCustomDataQueues& other) noexcept {
+    m_CustomData.swap(other.m_CustomData);
+    m_pDropped.swap(other.m_pDropped);
+}
+
 HRESULT CCustomDataQueues::Add(LONG type, LONG language, CRegionCustomDataItem item) {
     Queue* queue = Find(type, language);
     if (queue == nullptr) {
@@ -37,26 +44,28 @@ HRESULT CCustomDataQueues::Add(LONG type, LONG language, CRegionCustomDataItem i
     // Appended first, because only that can fail.
     queue->push_back(std::move(item));
     const auto added = queue->end() - 1;
-    queue->erase(FirstFrom(queue->begin(), added, added->m_nShotNumber), added);
+    Drop(*queue, FirstFrom(queue->begin(), added, added->m_nShotNumber), added);
     return S_OK;
 }
 
 std::optional<CRegionCustomDataItem> CCustomDataQueues::TakeCustomData(LONG type, LONG language, int64_t localShot) {
-    std::optional<CRegionCustomDataItem> shown;
     Queue* queue = Find(type, language);
-    while (queue != nullptr && !queue->empty() && queue->front().m_nShotNumber < localShot) {
-        if (queue->front().m_nShotNumber == localShot - 1) {
-            shown = std::move(queue->front());
-        }
-        queue->pop_front();
+    if (queue == nullptr) {
+        return std::nullopt;
     }
+    const auto due = FirstFrom(queue->begin(), queue->end(), localShot);
+    std::optional<CRegionCustomDataItem> shown;
+    if (due != queue->begin() && (due - 1)->m_nShotNumber == localShot - 1) {
+        shown = std::move(*(due - 1));
+    }
+    Drop(*queue, queue->begin(), due);
     return shown;
 }
 
 void CCustomDataQueues::FlushCustomData(int64_t untilShot) {
     for (std::vector<Queue>& languages : m_CustomData) {
         for (Queue& queue : languages) {
-            queue.erase(queue.begin(), FirstFrom(queue.begin(), queue.end(), untilShot));
+            Drop(queue, queue.begin(), FirstFrom(queue.begin(), queue.end(), untilShot));
         }
     }
 }
@@ -64,8 +73,30 @@ void CCustomDataQueues::FlushCustomData(int64_t untilShot) {
 void CCustomDataQueues::FlushAllCustomData() {
     for (std::vector<Queue>& languages : m_CustomData) {
         for (Queue& queue : languages) {
-            queue.clear();
+            Drop(queue, queue.begin(), queue.end());
         }
+    }
+}
+
+// Without room on the pile, what found none there is freed as it is erased.
+void CCustomDataQueues::Drop(Queue& queue, const Queue::iterator& first, const Queue::iterator& last) noexcept {
+    if (first == last) {
+        return;
+    }
+    const bool whole =
+        zel::Guarded([&] {
+            if (!m_pDropped) {
+                m_pDropped = std::make_unique<Queue>();
+            }
+            if (first == queue.begin() && last == queue.end() && m_pDropped->empty()) {
+                m_pDropped->swap(queue);
+                return S_OK;
+            }
+            m_pDropped->insert(m_pDropped->end(), std::make_move_iterator(first), std::make_move_iterator(last));
+            return S_FALSE;
+        }) == S_OK;
+    if (!whole) {
+        queue.erase(first, last);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,10 +25,18 @@ struct CRegionCustomDataItem {
 
 // A region's custom data that waits for its shot: a queue for each type and language, in ascending order of shots.
 // Guarded by the region's lock.
+//
+// What leaves a queue unseen is not freed here but put on a pile, since a client may queue any number of items, and
+// freeing them all would hold up the frame, which needs the same lock. Whoever takes the pile frees it after the lock.
+// A queue that leaves whole goes onto an empty pile in one step. The queues and the pile change hands without
+// allocating.
 class CCustomDataQueues {
 public:
+    using Queue = std::deque<CRegionCustomDataItem>;
+
     void Connect(const CCustomDataTypes& types);
-    void Reset() { m_CustomData.clear(); }
+    // Trades all that the two hold, queues and pile. It does not allocate.
+    void Swap(CCustomDataQueues& other) noexcept;
 
     // Replaces what was queued for the item's shot and later ones. A failure leaves the queue as it was.
     HRESULT Add(LONG type, LONG language, CRegionCustomDataItem item);
@@ -38,12 +47,17 @@ public:
     void FlushCustomData(int64_t untilShot);
     void FlushAllCustomData();
 
-private:
-    using Queue = std::deque<CRegionCustomDataItem>;
+    // Hands the pile over, and starts a new one when it is next needed.
+    std::unique_ptr<Queue> TakeDropped() noexcept { return std::move(m_pDropped); }
 
+private:
     Queue* Find(LONG type, LONG language);
+    // Takes the items out of the queue and puts them on the pile. Should the pile have no room for them, they are freed
+    // at once.
+    void Drop(Queue& queue, const Queue::iterator& first, const Queue::iterator& last) noexcept;
 
     std::vector<std::vector<Queue>> m_CustomData;
+    std::unique_ptr<Queue> m_pDropped;  // Made when it is first needed, so that an empty set of queues costs nothing.
 };
 
 }  // namespace zeltv

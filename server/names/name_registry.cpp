@@ -84,9 +84,12 @@ void CNameRegistry::Unname(CRegion& region) const {
     }
 }
 
+// Disconnected first, so that the owner is not told that the region has no name: the owner has gone, or the region is
+// leaving it, and freeing the copy that it keeps of a long name takes long. The copy goes with the owner, after the
+// lock.
 void CNameRegistry::ReleaseServerResources(CRegion& region) {
-    Leave(region);
     m_Regions.DetachRegion(region);
+    Leave(region);
 }
 
 HRESULT CNameRegistry::KeepPictureAlive(CNamedRegionSavedState& record, bool keep, int64_t atShot) {

@@ -72,7 +72,9 @@ void CNamedRegionSavedState::RemoveRegion(CRegion& region) {
     ++naming.m_nBindings;
     naming.m_bHeldByName = false;
     naming.m_pCaptureCallback.Release();
-    region.Owner()->SetName(nullptr);
+    if (const OwnerPtr& owner = region.Owner()) {
+        owner->SetName(nullptr);
+    }
     std::erase_if(m_Regions, [&](const auto& listed) { return listed.get() == &region; });
 }
 

@@ -145,7 +145,7 @@ void CNamedRegionSavedState::HoldOnly(const CRegion* held) {
         }
     });
     if (detached) {
-        m_AllRegions.CutStubsOfEndedClients();
+        m_AllRegions.FreeLeftoversAndCutStubs();
     }
 }
 

@@ -24,21 +24,21 @@ HRESULT CRegion::ConnectServerRegion(IUnknown* target, const OwnerPtr& owner, IZ
     return S_OK;
 }
 
-bool CRegion::Disconnect() {
+bool CRegion::Disconnect(RegionBelongings& belongings) {
     const std::lock_guard lock(m_Lock);
     m_bConnected = false;
     m_Placement.SetPending(std::nullopt);
     m_Placement.SetActive(0, 0);
     m_Placement.Apply(ZelTRG_ZOrder | ZelTRG_Alfa, {});
     m_Shown.ShowNothing();
-    m_Shown.FreeBuffers();
     m_pLayer->picture = {};
 
     // The COM object may live on in a client that still holds it. It keeps nothing large.
-    m_Queue.Close();
-    m_Publisher.Close();
-    m_CustomData.Reset();
-    m_Sound.Reset();
+    belongings.queue = m_Queue.Close();
+    belongings.block = m_Publisher.Close();
+    belongings.expansion = m_Shown.TakeBuffers();
+    belongings.sound = m_Sound.Disconnect();
+    belongings.customData.Swap(m_CustomData);
     // A client that was killed holds the object through its stub for good, and with it what is left of the region. One
     // that lives keeps its proxy, which answers E_ACCESSDENIED from now on, and releases it itself, unless it is killed
     // first.
@@ -52,9 +52,20 @@ bool CRegion::IsDueToBeCutOff(const std::function<bool(ULONG)>& hasProcessEnded)
     return m_pObject == nullptr || HasOwnerProcessEnded(m_pFormerOwner, hasProcessEnded);
 }
 
+ULONG CRegion::FormerOwnerProcess() const {
+    const std::lock_guard lock(m_Lock);
+    ULONG process = 0;
+    return m_pFormerOwner && m_pFormerOwner->GetOwnerInfo(nullptr, nullptr, &process, nullptr) == S_OK ? process : 0;
+}
+
 zel::ZelComPtr<IUnknown> CRegion::ReferenceObject() const {
     const std::lock_guard lock(m_Lock);
     return m_pObject != nullptr ? m_pObject->TryReference() : nullptr;
+}
+
+bool CRegion::HasObject() const {
+    const std::lock_guard lock(m_Lock);
+    return m_pObject != nullptr;
 }
 
 zel::ZelComPtr<IUnknown> CRegion::PinTarget() const {
@@ -192,6 +203,11 @@ HRESULT CRegion::FlushShots(LONG untilShot) {
 HRESULT CRegion::FlushAllShots() {
     WithCustomData([](CCustomDataQueues& queues) { queues.FlushAllCustomData(); });
     return FlushQueue(INT64_MAX);
+}
+
+void CRegion::FreeDroppedCustomData() {
+    const std::unique_ptr<CCustomDataQueues::Queue> dropped =
+        WithCustomData([](CCustomDataQueues& queues) { return queues.TakeDropped(); });
 }
 
 void CRegion::SetSignalState(CZelTitleRegionSignalQuality quality, ULONG timeoutInFrames) {

@@ -37,6 +37,16 @@ struct RegionSurroundings {
     QueueCopy& queueCopy;
 };
 
+// What a region gives up as it is disconnected. Some of it takes long to free, and the toolkit's objects let go of
+// their memory as they are released, so it is taken under the locks and freed after them. Making one allocates nothing.
+struct RegionBelongings {
+    CShotQueue::Reader queue;
+    zel::ZelComPtr<IZelServerSharedRAM> block;
+    CExpansionBuffer expansion;
+    std::vector<CRegionSoundChannel> sound;
+    CCustomDataQueues customData;
+};
+
 // The board's side of one title region. The target's list and the region's COM object share it, so either may go first:
 // the clean-up disconnects it under a client that still holds it, and keep-alive keeps it on air after its client.
 //
@@ -49,14 +59,18 @@ public:
     // Connection, in region.cpp.
     HRESULT ConnectServerRegion(IUnknown* target, const OwnerPtr& owner, IZelRAMServerFifoMgr& queues,
                                 IZelServerSharedRAMMgr& blocks);
-    // The caller holds a reference to the target, since the region's may be the last but for that. True when stubs may
-    // hold the COM object, which the region list cuts off once the client's process has ended.
-    bool Disconnect();
+    // Hands over what it held. The caller holds a reference to the target, since the region's may be the last but for
+    // that. True when stubs may hold the COM object, which the region list cuts off once the client's process has
+    // ended.
+    bool Disconnect(RegionBelongings& belongings);
     // Once disconnected: true when nothing in its client's process will release the COM object any more, since that
     // process has ended, as the test tells of a process id; or when the object has gone.
     bool IsDueToBeCutOff(const std::function<bool(ULONG)>& hasProcessEnded) const;
+    // Once disconnected: the process of the client that it had, 0 if the owner does not say.
+    ULONG FormerOwnerProcess() const;
     // Keeps the COM object while its stubs are cut; null once it has begun to go.
     zel::ZelComPtr<IUnknown> ReferenceObject() const;
+    bool HasObject() const;
     bool IsConnected() const { return m_bConnected; }
     // A reference that keeps the target alive through one request; null when not connected. Needs no lock.
     zel::ZelComPtr<IUnknown> PinTarget() const;
@@ -122,6 +136,11 @@ public:
         const std::lock_guard lock(m_Lock);
         return work(m_CustomData);
     }
+    // Frees what the custom data has let go of since, after the region's lock. Called without the target's lock.
+    void FreeDroppedCustomData();
+    // Where the region list keeps it.
+    size_t ListPlace() const { return m_nListPlace; }
+    void SetListPlace(size_t place) { m_nListPlace = place; }
     std::recursive_mutex& OwnLock() const { return m_Lock; }
 
     const CTitleFifoId& FifoId() const { return m_FifoId; }
@@ -179,6 +198,7 @@ private:
     std::atomic<bool> m_bNoWaitShot = false;
     std::atomic<bool> m_bCustomDataSource = false;
     int64_t m_nPreviewUntilShot = 0;
+    size_t m_nListPlace = 0;
 
     std::array<LONG, kSoundIndexCount> m_nSoundInput{kAllChannelsInput, kAllChannelsInput};
     CRegionSound m_Sound;

@@ -34,7 +34,7 @@ STDMETHODIMP CRegionCustomDataRequests::AddCustomDataBuff(LONG TypeIndex, LONG L
     if (Data == nullptr && cb != 0) {
         return E_POINTER;
     }
-    return zel::Guarded([&] {
+    const HRESULT result = zel::Guarded([&] {
         // Copied before the lock is taken, since the frame needs that lock and the data may be of any size.
         CRegionCustomDataItem item = CRegionCustomDataItem::CopyOf(ShotNumber, Data, cb);
         return m_Access.UnderRegionLock([&](CRegion& region) {
@@ -42,6 +42,9 @@ STDMETHODIMP CRegionCustomDataRequests::AddCustomDataBuff(LONG TypeIndex, LONG L
                 [&](CCustomDataQueues& queues) { return queues.Add(TypeIndex, LngIndex, std::move(item)); });
         });
     });
+    // What the item replaced, and what the frames have passed over since the last item, go after the lock.
+    m_Access.Region().FreeDroppedCustomData();
+    return result;
 }
 
 }  // namespace zeltv

@@ -10,7 +10,8 @@ namespace zeltv {
 class CRegionInfoPublisher {
 public:
     HRESULT Open(IZelServerSharedRAMMgr& manager, CTitleFifoId id);
-    void Close() { m_pSharedBlock.Release(); }
+    // The block in the toolkit, which it lets go as it is released.
+    zel::ZelComPtr<IZelServerSharedRAM> Close() { return std::move(m_pSharedBlock); }
 
     void PublishRegionInfo(const CRegionInfo& info, ULONG callbacksVersion) const;
 

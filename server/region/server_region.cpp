@@ -3,18 +3,20 @@
 namespace zeltv {
 
 CZelTitleServerRegion::CZelTitleServerRegion(const CRegionAccess& access, const RegionSurroundings& target,
-                                             CNameRegistry& names)
+                                             CNameRegistry& names, CRegionList& regions)
     : CRegionSoundRequests(access, target.soundFormat),
       CRegionCustomDataRequests(access, target.customDataTypes),
       m_Access(access),
-      m_Names(names) {
+      m_Names(names),
+      m_Regions(regions) {
     m_Access.Region().AttachObject(*this);
 }
 
 void CZelTitleServerRegion::FinalRelease() {
     m_Access.Region().DetachObject();
-    // A long name takes long to free, so it is freed after the lock.
+    // What the region held, a long name among it, takes long to free, so it is freed after the lock.
     NamePtr name;
+    CRegionList::Leftovers leftovers;
     m_Access.UnderTargetLock([&](CRegion& region) {
         name = region.Naming().m_pName;
         if (region.Naming().m_bHeldByName) {
@@ -22,6 +24,7 @@ void CZelTitleServerRegion::FinalRelease() {
         } else {
             m_Names.ReleaseServerResources(region);
         }
+        leftovers = m_Regions.TakeLeftovers();
         return S_OK;
     });
 }
@@ -59,11 +62,15 @@ STDMETHODIMP CZelTitleServerRegion::GetActive(LONG* pActive, LONG* pRunning) {
 }
 
 STDMETHODIMP CZelTitleServerRegion::FlushShots(LONG UntilShot) {
-    return m_Access.UnderTargetLock([&](CRegion& region) { return region.FlushShots(UntilShot); });
+    const HRESULT result = m_Access.UnderTargetLock([&](CRegion& region) { return region.FlushShots(UntilShot); });
+    m_Access.Region().FreeDroppedCustomData();
+    return result;
 }
 
 STDMETHODIMP CZelTitleServerRegion::FlushAllShots() {
-    return m_Access.UnderTargetLock([](CRegion& region) { return region.FlushAllShots(); });
+    const HRESULT result = m_Access.UnderTargetLock([](CRegion& region) { return region.FlushAllShots(); });
+    m_Access.Region().FreeDroppedCustomData();
+    return result;
 }
 
 STDMETHODIMP CZelTitleServerRegion::KeepPictureAlive(signed char KeepAlive, LONG AtShot) {

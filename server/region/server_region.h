@@ -25,7 +25,8 @@ public:
                            IZelTitleServerRegionSoundLng, IZelTitleServerRegionCustomData2, IZelTitleServerRegionName,
                            IZelTitleServerRegionProperties, IZelTitleServerPreview, IZelTitleServerRegionWaitShot>;
 
-    CZelTitleServerRegion(const CRegionAccess& access, const RegionSurroundings& target, CNameRegistry& names);
+    CZelTitleServerRegion(const CRegionAccess& access, const RegionSurroundings& target, CNameRegistry& names,
+                          CRegionList& regions);
     void FinalRelease();
 
     STDMETHODIMP SetParameters(CZelTitleRegionPlacementFlds flds, CZelTitleRegionPlacementFlds* prtflds,
@@ -62,6 +63,7 @@ private:
 
     CRegionAccess m_Access;
     CNameRegistry& m_Names;
+    CRegionList& m_Regions;
 };
 
 }  // namespace zeltv

@@ -33,11 +33,10 @@ HRESULT CShotQueue::Open(IZelRAMServerFifoMgr& manager, CTitleFifoId id, QueueCo
     return zel::Query(reader, m_pShotFifoStat);
 }
 
-void CShotQueue::Close() {
-    m_pShotFifo.Release();
-    m_pShotFifoStat.Release();
+CShotQueue::Reader CShotQueue::Close() {
     m_nOvertaken = 0;
     m_nAhead = 0;
+    return {std::move(m_pShotFifo), std::move(m_pShotFifoStat)};
 }
 
 QueueFront CShotQueue::Front() const {

@@ -61,8 +61,14 @@ using QueueCopy = std::array<CTitleShotFifoEntry, kMaxQueuedShots>;
 // later step of the same frame looks again, which would otherwise copy it all once more.
 class CShotQueue {
 public:
+    // The reading side of the queue in the toolkit, which lets the queue go as it is released.
+    struct Reader {
+        zel::ZelComPtr<IZelRAMServerFifo> fifo;
+        zel::ZelComPtr<IZelRAMServerFifoStat> statistics;
+    };
+
     HRESULT Open(IZelRAMServerFifoMgr& manager, CTitleFifoId id, QueueCopy& copy);
-    void Close();
+    Reader Close();
 
     QueueFront Front() const;
     // The newest shot that is due, which stays queued so that it can be shown again; else the oldest one. The shots

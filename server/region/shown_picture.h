@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 #include "server/region/picture_expansion.h"
 #include "server/region/region_placement.h"
@@ -42,7 +43,8 @@ public:
     void NotePassedShot(int64_t shotNumber, int64_t localShot);
     // The memory of the shown shot may be reused from now on.
     void OnShotPopped();
-    void FreeBuffers() { m_Expansion = {}; }
+    // Its memory, for the caller to free.
+    CExpansionBuffer TakeBuffers() { return std::exchange(m_Expansion, {}); }
 
     // As it came; it may be smaller than its region.
     const PictureView& Picture() const { return m_Picture; }

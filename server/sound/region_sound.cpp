@@ -1,6 +1,7 @@
 #include "server/sound/region_sound.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "framework/result.h"
 #include "server/sound/sound_timeline.h"
@@ -12,9 +13,9 @@ void CRegionSound::Connect(const CSoundFormat& format) {
     m_SoundChannels.assign(format.LanguageCount(), CRegionSoundChannel(format));
 }
 
-void CRegionSound::Reset() {
-    m_SoundChannels = std::vector<CRegionSoundChannel>();
+std::vector<CRegionSoundChannel> CRegionSound::Disconnect() {
     m_pFormat = nullptr;
+    return std::exchange(m_SoundChannels, {});
 }
 
 CRegionSoundChannel* CRegionSound::Channel(LONG index) {

@@ -21,9 +21,10 @@ struct RegionMixState {
 // The sound channels of one region, one for each language of its target. The region's lock guards it.
 class CRegionSound {
 public:
-    // The format must live until Reset. May throw std::bad_alloc.
+    // The format must live until Disconnect. May throw std::bad_alloc.
     void Connect(const CSoundFormat& format);
-    void Reset();
+    // Gives up the channels, for the caller to free.
+    std::vector<CRegionSoundChannel> Disconnect();
 
     LONG ChannelCount() const { return static_cast<LONG>(m_SoundChannels.size()); }
     // Null for an index out of range.

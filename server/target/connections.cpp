@@ -1,5 +1,7 @@
 #include "server/target/connections.h"
 
+#include <list>
+
 #include "framework/component_loader.h"
 
 namespace zeltv {
@@ -64,18 +66,35 @@ STDMETHODIMP CConnections::GetOwnersInfo(IZelResourcesOwnersInfoCollection* pCol
     });
 }
 
+// What leaves is only unlinked under the lock, however much it is, and is freed and cut off from its stubs after it.
 void CConnections::CleanUp(const OwnerTest& hasGone) {
     // Declared first, so that they are destroyed after the lock is released.
     Registrations removed;
-    const std::lock_guard lock(m_Lock);
-    m_Regions.ForEachFromLast([&](CRegion& region) {
-        if (region.IsDueForCleanUp(hasGone)) {
-            m_Names.ReleaseServerResources(region);
-        }
-    });
-    std::erase_if(m_ConnectedOwners, hasGone);
-    m_Names.ReleaseOwnerResources(hasGone, removed);
-    m_Regions.CutStubsOfEndedClients();
+    CRegionList::Leftovers leftovers;
+    std::list<NamePtr> names;
+    CRegionList::StubCut cut;
+    {
+        const std::lock_guard lock(m_Lock);
+        m_Regions.ForEachFromLast([&](CRegion& region) {
+            if (region.IsDueForCleanUp(hasGone)) {
+                // Without room for it, a name is freed under the lock.
+                zel::Guarded([&] {
+                    names.push_back(region.Naming().m_pName);
+                    return S_OK;
+                });
+                m_Names.ReleaseServerResources(region);
+            }
+        });
+        std::erase_if(m_ConnectedOwners, hasGone);
+        m_Names.ReleaseOwnerResources(hasGone, removed);
+        leftovers = m_Regions.TakeLeftovers();
+        cut = m_Regions.TakeStubCut();
+    }
+    if (!cut.IsEmpty()) {
+        const bool done = CRegionList::CutStubs(cut);
+        const std::lock_guard lock(m_Lock);
+        m_Regions.FinishStubCut(cut, done);
+    }
 }
 
 // Each as often as it is recorded.

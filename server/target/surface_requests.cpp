@@ -48,7 +48,8 @@ STDMETHODIMP CSurfaceRequests::CreateTitleRectRegion(IUnknown* pUnkResourceHolde
         const auto region = std::make_shared<CRegion>(m_Surroundings, *pFifoId);
         // On any failure from here on, the release of this object takes the region down again.
         zel::ObjectPtr<CZelTitleServerRegion> object;
-        ZEL_RETURN_IF_NOT_OK(zel::CreateObject(object, CRegionAccess(region, m_Lock), m_Surroundings, m_Names));
+        ZEL_RETURN_IF_NOT_OK(
+            zel::CreateObject(object, CRegionAccess(region, m_Lock), m_Surroundings, m_Names, m_Regions));
         ZEL_RETURN_IF_NOT_OK(ConnectRegion(region, owner));
         return zel::HandOutUnknown(object, ppIUnk);
     });

@@ -14,6 +14,7 @@ using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
 constexpr auto kFramePeriod = std::chrono::milliseconds(20);
+constexpr auto kProbePeriod = std::chrono::milliseconds(1);
 constexpr int kWarmUpFrames = 25;
 constexpr int kIdleFrames = 100;
 
@@ -47,9 +48,13 @@ std::vector<std::vector<double>> TimedBoard::Withstand(const CChildRole& attacke
     {
         CChildProcess child(attacker, arguments);
         EXPECT_EQ(child.Channel().Receive(), "done");
+        m_nPart = kLeaving;
         if (ending == Ending::kKilled) {
             child.Kill();
         } else {
+            if (ending == Ending::kAfterItsRegions) {
+                EXPECT_TRUE(WaitUntil([&] { return m_Board.RegionCount() == 0; }));
+            }
             EXPECT_EQ(child.Wait(), 0U);
         }
     }
@@ -69,17 +74,38 @@ void TimedBoard::Run(const std::stop_token& stop) {
     const zel::COsThreadComScope apartment(zel::ThreadPriorityMode::kNormal, false, 0);
     auto due = Clock::now();
     while (!stop.stop_requested()) {
-        std::this_thread::sleep_until(due += kFramePeriod);
+        ProbeLockUntil(due += kFramePeriod);
+        std::this_thread::sleep_until(due);
         Require(m_Board.Target()->AdvanceShots(1), "AdvanceShots");
         const TrialPart part = m_nPart;
         const Clock::time_point start = Clock::now();
         Require(m_Board.CallFrame(), "The frame call");
-        m_Times[part].push_back(Milliseconds(Clock::now() - start).count());
+        const double time = Milliseconds(Clock::now() - start).count();
+        m_Times[part].push_back(time);
+        if (part == kLeaving) {
+            m_Times[kWhileAttacked].push_back(time);
+        }
         ++m_nFramesOfPart[part];
         // The sound that it has kept would soon take longer to move than a frame.
         m_Board.Log() = {};
         // After a late frame the clock goes on from now, so that no frames come in a burst.
         due = std::max(due, Clock::now());
+    }
+}
+
+// A probe that would end after the frame is due is not made, so that it never delays one.
+void TimedBoard::ProbeLockUntil(Clock::time_point due) {
+    const auto connections = m_Board.As<IZelTitleServerTargetConnect>();
+    for (Clock::time_point start = Clock::now(); start + 2 * kProbePeriod < due; start = Clock::now()) {
+        const TrialPart part = m_nPart;
+        LONG clients = 0;
+        LONG regions = 0;
+        Require(connections->GetConnectionCounts(&clients, &regions), "GetConnectionCounts");
+        const double wait = Milliseconds(Clock::now() - start).count();
+        for (const TrialPart counted : {part, part == kLeaving ? kWhileAttacked : part}) {
+            m_nLongestWait[counted] = std::max(m_nLongestWait[counted], wait);
+        }
+        std::this_thread::sleep_for(kProbePeriod);
     }
 }
 

@@ -12,6 +12,8 @@
 
 // A board at 1080p50 that runs by the clock beside an attacker in a process of its own, and times each of its frame
 // calls, so that a survival trial can tell what the attack cost the frame while it ran and once its process had gone.
+// Between frames it asks the target something under its lock every millisecond or so, which finds each time that
+// anything else held the lock for long, even where no frame call happened to wait for it.
 namespace zeltest {
 
 inline constexpr VideoFormat k1080p50{1920, 1080, 50};
@@ -50,11 +52,13 @@ public:
     std::atomic<int64_t> captions = 0;
 };
 
-// The parts of a trial. The first frames start the workers and fill the caches.
-enum TrialPart { kWarmingUp, kWhileAttacked, kAfterwards, kTrialParts };
+// The parts of a trial. The first frames start the workers and fill the caches. The attack goes on until its process
+// has gone, and the frames from its "done" until then count for leaving as well.
+enum TrialPart { kWarmingUp, kWhileAttacked, kLeaving, kAfterwards, kTrialParts };
 
-// How the attacker's process ends once it has said "done".
-enum class Ending { kByItself, kKilled };
+// How the attacker's process ends once it has said "done". One that waits until its regions have gone lets them go
+// itself, and is let end once the board has none.
+enum class Ending { kByItself, kKilled, kAfterItsRegions };
 
 class TimedBoard {
 public:
@@ -66,10 +70,13 @@ public:
     // regions. The attacker is given the class of the board's target manager first.
     std::vector<std::vector<double>> Withstand(const CChildRole& attacker, Arguments arguments,
                                                Ending ending = Ending::kByItself);
+    // Of the requests made between frames, the one that waited longest for the lock, in milliseconds.
+    double LongestWait(TrialPart part) const { return m_nLongestWait[part]; }
 
 private:
     void WaitForFrames(TrialPart part, int frames) const;
     void Run(const std::stop_token& stop);
+    void ProbeLockUntil(std::chrono::steady_clock::time_point due);
 
     Board m_Board{k1080p50};
     zel::ObjectPtr<CCaptionSink> m_pSink;
@@ -77,6 +84,7 @@ private:
     std::atomic<TrialPart> m_nPart = kWarmingUp;
     std::array<std::atomic<int>, kTrialParts> m_nFramesOfPart{};
     std::vector<std::vector<double>> m_Times{kTrialParts};
+    std::array<double, kTrialParts> m_nLongestWait{};
     std::jthread m_Thread;
 };
 

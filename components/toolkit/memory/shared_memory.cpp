@@ -52,6 +52,11 @@ HRESULT CSharedMemory::Open(const CSharedName& name, uint64_t bodyBytes) {
     return Map(std::move(mapping), bodyBytes);
 }
 
+void CSharedMemory::Close() {
+    m_pView.reset();
+    m_hMapping.reset();
+}
+
 HRESULT CSharedMemory::Map(zel::UniqueHandle mapping, uint64_t bodyBytes) {
     const uint64_t bytes = sizeof(SegmentHeader) + bodyBytes;
     decltype(m_pView) view(MapViewOfFile(mapping.get(), FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, bytes));

@@ -40,6 +40,8 @@ public:
     // Refuses a name that is taken.
     HRESULT Create(const CSharedName& name, uint64_t bodyBytes);
     HRESULT Open(const CSharedName& name, uint64_t bodyBytes);
+    // Gives back this process's view and handle.
+    void Close();
 
     bool IsMapped() const { return m_pView != nullptr; }
     SegmentHeader& Header() const { return *static_cast<SegmentHeader*>(m_pView.get()); }

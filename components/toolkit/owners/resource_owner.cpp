@@ -59,9 +59,14 @@ STDMETHODIMP CZelResourceOwner::SetName(BSTR Name) {
 }
 
 STDMETHODIMP_(LONG) CZelResourceOwner::IsReleased() {
+    if (*m_pGone) {
+        return 1;
+    }
+    const std::lock_guard lock(*this);
     const bool closed = m_HolderSegment.IsMapped() && m_HolderSegment.Header().client == ClientState::kClosed;
     if (closed || (m_pProcess && m_pProcess->HasEnded())) {
         *m_pGone = true;
+        m_HolderSegment.Close();
     }
     return *m_pGone ? 1 : 0;
 }

@@ -11,8 +11,9 @@
 namespace zeltk {
 
 // Stands for one resource holder in the board's process. It keeps no pointer to the holder: it sees the holder close
-// through shared memory and its process end through a watch list, or else by the end of a lease. The object's lock
-// guards the name alone, and no other lock is taken under it.
+// through shared memory and its process end through a watch list, or else by the end of a lease. Once it has seen the
+// holder go it lets go of the holder's segment, since a region may keep it for as long as its client lives. The
+// object's lock guards the name and the segment, and no other lock is taken under it.
 class CZelResourceOwner : public zel::ZelComObjectRoot<CZelResourceOwner, &zel::CLINFO_NULL>, public IZelResourceOwner {
 public:
     using Interfaces = zel::InterfaceList<IZelResourceOwner>;
@@ -39,7 +40,7 @@ private:
     OwnerInfo m_Info;
     const CProcessIdentity m_Process;
     std::shared_ptr<const CWatchedProcess> m_pProcess;
-    CSharedMemory m_HolderSegment;
+    CSharedMemory m_HolderSegment;  // Until the holder is seen to have gone.
     // A lease sets it too, and may outlive the owner. Once set it stays so, whatever the client writes.
     std::shared_ptr<std::atomic<bool>> m_pGone = std::make_shared<std::atomic<bool>>(false);
 };

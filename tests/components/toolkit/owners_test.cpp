@@ -3,6 +3,7 @@
 #include "framework/com_bstr.h"
 #include "framework/os_services.h"
 #include "tests/components/toolkit/toolkit_scene.h"
+#include "tests/support/process_use.h"
 
 namespace zeltest {
 namespace {
@@ -58,6 +59,24 @@ TEST(Owners, GoOneByOneAsTheirHoldersAreClosedOrReleased) {
     EXPECT_TRUE(second->IsReleased());
     EXPECT_TRUE(WaitUntil([&] { return target->Records() == 0; }));
     EXPECT_FALSE(target->m_pHistory->cleanedUpOutsideMta);
+}
+
+// A region keeps its owner for as long as its client's stubs may hold it, which may be as long as the client lives.
+TEST(Owners, LetGoOfTheirHoldersSegmentsOnceTheyHaveSeenThemGo) {
+    const auto target = MakeTarget();
+    const int sections = OpenSections();
+    const int views = MappedViews();
+    auto holder = MakeHolder();
+    const auto owner = target->Connect(holder.Get());
+    EXPECT_EQ(OpenSections(), sections + 2);
+    EXPECT_EQ(MappedViews(), views + 2);
+
+    ASSERT_OK(holder->Close());
+    holder.Release();
+    EXPECT_TRUE(owner->IsReleased());
+    EXPECT_EQ(OpenSections(), sections);
+    EXPECT_EQ(MappedViews(), views);
+    EXPECT_TRUE(owner->IsReleased());
 }
 
 TEST(Owners, OperationsNeedAnOpenHolderOrAnOwner) {

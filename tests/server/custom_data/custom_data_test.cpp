@@ -1,7 +1,10 @@
 #include <fmt/xchar.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
+#include <random>
+#include <string>
 
 #include "framework/os_services.h"
 #include "tests/support/import_redirect.h"
@@ -181,6 +184,93 @@ TEST_F(CustomData, ReplacesThatOfItsShotAndLaterOnesUnlessItCannotBeStored) {
         EXPECT_RESULT(logo.Offer(kCaptions, 0, 0, "lost"), E_OUTOFMEMORY);
     }
     EXPECT_EQ(DataOfFrames(4), (PerFrame{"0", "1", "new", ""}));
+}
+
+// The items of one queue as the rules have them: an item replaces those of its shot and of later ones, a flush takes
+// those before its shot, and a frame hands out that of the last shot that it showed and lets the older ones go.
+class QueueRules {
+public:
+    void Add(LONGLONG shot, const std::string& data) {
+        m_Items.erase(m_Items.lower_bound(shot), m_Items.end());
+        m_Items.emplace(shot, data);
+    }
+    void Flush(LONGLONG untilShot) { m_Items.erase(m_Items.begin(), m_Items.lower_bound(untilShot)); }
+    void FlushAll() { m_Items.clear(); }
+    // Once the frame has moved the region on to the local shot given.
+    std::string Take(LONGLONG localShot) {
+        const auto shown = m_Items.find(localShot - 1);
+        std::string data = shown != m_Items.end() ? shown->second : "";
+        Flush(localShot);
+        return data;
+    }
+
+private:
+    std::map<LONGLONG, std::string> m_Items;
+};
+
+// Items come for shots near and far, are replaced, flushed and passed over, a few or thousands at a time, and the
+// queues hand out what the rules say, frame by frame, however the items leave them.
+TEST_F(CustomData, HandsOutWhatTheRulesSayWhateverLeavesTheQueues) {
+    std::mt19937 random(11);
+    const auto between = [&](LONGLONG least, LONGLONG most) {
+        return std::uniform_int_distribution<LONGLONG>(least, most)(random);
+    };
+    // Past the first frame, which works off one shot however many have elapsed.
+    board.Render();
+    const Title logo(board, L"Logo", 1);
+    std::array<QueueRules, 2> languages;
+    LONGLONG localShot = 0;
+    for (int step = 0; step < 3000 && !HasFailure(); ++step) {
+        SCOPED_TRACE(step);
+        const LONGLONG choice = between(0, 99);
+        const auto language = static_cast<LONG>(between(0, 1));
+        if (choice < 55) {
+            const LONGLONG shot = localShot + between(-2, 12);
+            const std::string data = std::to_string(shot) + "." + std::to_string(step);
+            logo.Queue(kCaptions, language, shot, data);
+            languages[language].Add(shot, data);
+        } else if (choice < 58) {
+            // Thousands at once, far ahead, as a client that queues a whole programme does.
+            const LONGLONG first = localShot + between(20, 100);
+            for (LONGLONG shot = first; shot < first + 2000; ++shot) {
+                logo.Queue(kCaptions, language, shot, std::to_string(shot));
+                languages[language].Add(shot, std::to_string(shot));
+            }
+        } else if (choice < 62) {
+            const LONGLONG until = localShot + between(-2, 30);
+            ASSERT_OK(logo->FlushShots(static_cast<LONG>(until)));
+            for (QueueRules& rules : languages) {
+                rules.Flush(until);
+            }
+        } else if (choice < 63) {
+            ASSERT_OK(logo->FlushAllShots());
+            for (QueueRules& rules : languages) {
+                rules.FlushAll();
+            }
+        } else if (choice < 67) {
+            localShot += between(0, 2500);
+            CRegionInfo info{};
+            info.CurrShot = static_cast<LONG>(localShot);
+            CZelTitleRegionPlacementFlds refused{};
+            ASSERT_OK(logo->SetParameters(ZelTRG_CurrShot, &refused, &info));
+        } else {
+            const LONG shots = choice < 70 ? 0 : choice < 73 ? static_cast<LONG>(between(2, 15)) : 1;
+            localShot += shots;
+            std::string expected;
+            for (QueueRules& rules : languages) {
+                expected += rules.Take(localShot);
+            }
+            board.Render(shots);
+            std::string data;
+            for (const ReceivedCustomData& item : std::exchange(board.Log().customData, {})) {
+                data += item.data;
+            }
+            EXPECT_EQ(data, expected);
+            CRegionInfo info{};
+            ASSERT_OK(logo->GetParameters(&info));
+            EXPECT_EQ(info.CurrShot, localShot);
+        }
+    }
 }
 
 TEST_F(CustomData, GoesWithTheShotsThatAreFlushed) {

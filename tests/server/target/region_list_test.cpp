@@ -1,3 +1,11 @@
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <random>
+#include <span>
+#include <utility>
+#include <vector>
+
 #include "tests/support/scene.h"
 
 namespace zeltest {
@@ -72,6 +80,56 @@ TEST(RegionList, LosesARegionWithItsLastReference) {
     front.Release();
     EXPECT_EQ(board.RegionCount(), 1);
     EXPECT_EQ(board.Render(0).At(0, 0), kBlue);
+}
+
+// Regions leave from anywhere in the list while others come: one by one as their last references go, or several at
+// once as a clean-up finds their holders closed. What is left is in order of creation, as a list that closes up at
+// each departure keeps it, whichever of its steps the scene takes.
+TEST(RegionList, KeepsTheOthersInOrderOfCreationWhateverLeaves) {
+    constexpr size_t kMostRegions = 40;
+    std::mt19937 random(7);
+    const auto below = [&](size_t limit) { return std::uniform_int_distribution<size_t>(0, limit - 1)(random); };
+    Board board;
+    const auto surface = board.As<IZelTitleServerSurface>();
+    // In order of creation, by depth, which no two regions share.
+    std::vector<std::pair<LONG, std::unique_ptr<BareRegion>>> expected;
+    const auto depthsListed = [&] {
+        std::array<CRegionInfo, kMostRegions> list{};
+        LONG count = 0;
+        EXPECT_OK(surface->GetActiveRegionsList(static_cast<LONG>(list.size()), list.data(), &count));
+        std::vector<LONG> depths;
+        for (const CRegionInfo& info : std::span(list.data(), count)) {
+            depths.push_back(info.z);
+        }
+        return depths;
+    };
+
+    LONG depth = 0;
+    for (int step = 0; step < 400 && !HasFailure(); ++step) {
+        SCOPED_TRACE(step);
+        const size_t choice = below(10);
+        if ((choice < 5 || expected.empty()) && expected.size() < kMostRegions) {
+            ++depth;
+            expected.emplace_back(depth, std::make_unique<BareRegion>(board, Rect{0, 0, 8, 8}, depth));
+        } else if (choice < 8 && !expected.empty()) {
+            expected.erase(expected.begin() + static_cast<ptrdiff_t>(below(expected.size())));
+        } else if (choice < 9) {
+            for (size_t closed = below(std::max<size_t>(expected.size() / 2, 1)); closed > 0; --closed) {
+                const auto leaving = expected.begin() + static_cast<ptrdiff_t>(below(expected.size()));
+                ASSERT_OK(leaving->second->Holder()->Close());
+                expected.erase(leaving);
+            }
+            ASSERT_OK(board.As<IZelTitleServerTargetConnect>()->ReleaseLostOwners());
+        } else {
+            board.Render();
+        }
+        std::vector<LONG> depths;
+        for (const auto& [z, region] : expected) {
+            depths.push_back(z);
+        }
+        EXPECT_EQ(depthsListed(), depths);
+        EXPECT_EQ(board.RegionCount(), static_cast<LONG>(expected.size()));
+    }
 }
 
 }  // namespace
