@@ -113,7 +113,9 @@ TEST(SerialDepartures, AThousandRegionsOfAClientThatExitsLeaveWithinAFrame) {
     TimedBoard board;
     const auto regions = std::to_string(TrialCount(1000));
     const auto times = board.Withstand(kManyRegions, {regions, std::to_string(static_cast<int>(Leaving::kExits))});
-    ExpectOnTime(board, times);
+    // So many regions on air cost a frame about as much as the aim for a departure by themselves, and more in a build
+    // with run-time checks; the waits for the lock judge the departure.
+    ExpectOnTime(board, times, {.attackInARowMs = kFramePeriodMs});
 }
 
 TEST(SerialDepartures, RegionsLeaveWithinAFrameHoweverTheirClientLetsThemGo) {
