@@ -52,7 +52,7 @@ void CNameRegistry::PlanNaming(const CRegion& region, CNameLookup& name) const {
     ForEachCandidate(*name.name->KeyName(), [&](const CNamedRegionSavedState& record) { record.PlanJoining(name); });
 }
 
-HRESULT CNameRegistry::SetTitleRegionName(CRegion& region, const CNameLookup& name) {
+HRESULT CNameRegistry::SetTitleRegionName(CRegion& region, const CNameLookup& name, CNameLeftovers& leftovers) {
     if (region.Naming().m_bHeldByName || IsNamed(region.Naming(), name)) {
         return S_OK;
     }
@@ -61,16 +61,19 @@ HRESULT CNameRegistry::SetTitleRegionName(CRegion& region, const CNameLookup& na
     if (renamesBackground || IsTakenByBoard(name)) {
         return E_ACCESSDENIED;
     }
-    Leave(region);
+    HandOverFrameLeftovers(leftovers);
+    leftovers.Keep(Leave(region));
     return Join(region, name);
 }
 
-HRESULT CNameRegistry::SetBackground(CRegion& region, const CNameLookup& name, LONG z, ULONG flags) {
+HRESULT CNameRegistry::SetBackground(CRegion& region, const CNameLookup& name, LONG z, ULONG flags,
+                                     CNameLeftovers& leftovers) {
     ZEL_RETURN_IF_NOT_OK(region.PlaceAsBackground(z));
     if (IsTakenByBoard(name)) {
         return E_ACCESSDENIED;
     }
-    Leave(region);
+    HandOverFrameLeftovers(leftovers);
+    leftovers.Keep(Leave(region));
     region.BecomeBackground(flags);
     ZEL_RETURN_IF_NOT_OK(Join(region, name));
     // The board knows its pictures by name only.
@@ -78,15 +81,21 @@ HRESULT CNameRegistry::SetBackground(CRegion& region, const CNameLookup& name, L
 }
 
 // Naming with the null string leaves a region that has no name as it is.
-void CNameRegistry::Unname(CRegion& region) const {
+void CNameRegistry::Unname(CRegion& region, CNameLeftovers& leftovers) {
+    HandOverFrameLeftovers(leftovers);
     if (!region.Naming().m_bHeldByName && region.Naming().HasName()) {
-        Leave(region);
+        leftovers.Keep(Leave(region));
     }
 }
 
-void CNameRegistry::ReleaseServerResources(CRegion& region) {
-    Leave(region);
-    m_Regions.DetachRegion(region);
+void CNameRegistry::ReleaseServerResources(CRegion& region, CNameLeftovers& leftovers) {
+    HandOverFrameLeftovers(leftovers);
+    if (CNamedRegionSavedState* record = RecordOf(region)) {
+        record->LetGo(region, leftovers);
+    } else {
+        leftovers.Keep(Leave(region));
+        m_Regions.DetachRegion(region);
+    }
 }
 
 HRESULT CNameRegistry::KeepPictureAlive(CNamedRegionSavedState& record, bool keep, int64_t atShot) {
@@ -130,13 +139,18 @@ HRESULT CNameRegistry::AddKeepAliveOwner(CNamedRegionSavedState& record, const O
     return record.AddKeepAliveOwner(owner);
 }
 
-void CNameRegistry::ReleaseOwnerResources(const OwnerTest& hasGone, Registrations& removed) {
-    WalkInOrder(m_WithOwners, [&](CNamedRegionSavedState& record) { record.ReleaseOwnerResources(hasGone, removed); });
+void CNameRegistry::ReleaseOwnerResources(const OwnerTest& hasGone, CNameLeftovers& leftovers) {
+    WalkInOrder(m_WithOwners, [&](CNamedRegionSavedState& record) {
+        record.ReleaseOwnerResources(hasGone, leftovers.registrations);
+    });
     std::erase_if(m_WithOwners, [](const auto& entry) { return !entry.second->HasOwners(); });
+    HandOverFrameLeftovers(leftovers);
 }
 
-void CNameRegistry::DeleteNamedContext(const CNameLookup& text, bool exact, Registrations& removed,
-                                       std::vector<RecordPtr>& deleted) {
+void CNameRegistry::DeleteNamedContext(const CNameLookup& text, bool exact, CNameLeftovers& leftovers) {
+    HandOverFrameLeftovers(leftovers);
+    Registrations& removed = leftovers.registrations;
+    std::vector<RecordPtr>& deleted = leftovers.records;
     // A key ends at its first mark, so no other text can be one.
     const std::wstring_view prefix = text.name->Text();
     if (exact && text.name->Key() == prefix) {
@@ -165,6 +179,7 @@ void CNameRegistry::DeleteNamedContext(const CNameLookup& text, bool exact, Regi
 }
 
 void CNameRegistry::Clear() {
+    m_LeftByFrames = {};
     m_pKeptAlive = nullptr;
     m_KeepAliveStarts.clear();
     m_WithOwners.clear();
@@ -183,13 +198,13 @@ void CNameRegistry::ChooseSources(bool isLastShotOfFrame, LONG soundBytes) {
         }
         record.BeginShot(isLastShotOfFrame, soundBytes);
     });
-    WalkInOrder(m_Awake, [](CNamedRegionSavedState& record) { record.SelectSourceRegion(); });
+    WalkInOrder(m_Awake, [&](CNamedRegionSavedState& record) { record.SelectSourceRegion(m_LeftByFrames); });
     ++m_nShotsChosen;
     std::erase_if(m_Awake, [](const auto& entry) { return !entry.second->NeedsFrame(); });
 }
 
 void CNameRegistry::SkipShots(LONG shots) {
-    WalkInOrder(m_Awake, [&](CNamedRegionSavedState& record) { record.PassOverShots(shots); });
+    WalkInOrder(m_Awake, [&](CNamedRegionSavedState& record) { record.PassOverShots(shots, m_LeftByFrames); });
     m_nShotsChosen += shots;
 }
 
@@ -265,11 +280,11 @@ void CNameRegistry::Forget(const RecordPtr& record, Registrations& removed) {
     m_NamedRegionsByKey.erase(std::find_if(first, last, [&](const auto& entry) { return entry.second == record; }));
 }
 
-void CNameRegistry::Leave(CRegion& region) const {
+CNameDeparture CNameRegistry::Leave(CRegion& region) const {
     if (CNamedRegionSavedState* record = RecordOf(region)) {
-        record->RemoveRegion(region);
+        return record->RemoveRegion(region);
     }
-    region.Naming().m_pName.reset();
+    return {nullptr, std::move(region.Naming().m_pName)};
 }
 
 // Any failure leaves the region without a name.
@@ -294,6 +309,10 @@ HRESULT CNameRegistry::Join(CRegion& region, const CNameLookup& name) {
 
 void CNameRegistry::Wake(CNamedRegionSavedState& record) {
     m_Awake.try_emplace(record.Order(), record.shared_from_this());
+}
+
+void CNameRegistry::HandOverFrameLeftovers(CNameLeftovers& leftovers) {
+    leftovers.departures.splice(leftovers.departures.end(), m_LeftByFrames.departures);
 }
 
 // Those that are due join the shot's walk, which starts them in order of creation, as it would if they had not slept.

@@ -66,15 +66,15 @@ STDMETHODIMP CConnections::GetOwnersInfo(IZelResourcesOwnersInfoCollection* pCol
 
 void CConnections::CleanUp(const OwnerTest& hasGone) {
     // Declared first, so that they are destroyed after the lock is released.
-    Registrations removed;
+    CNameLeftovers leftovers;
     const std::lock_guard lock(m_Lock);
     m_Regions.ForEachFromLast([&](CRegion& region) {
         if (region.IsDueForCleanUp(hasGone)) {
-            m_Names.ReleaseServerResources(region);
+            m_Names.ReleaseServerResources(region, leftovers);
         }
     });
     std::erase_if(m_ConnectedOwners, hasGone);
-    m_Names.ReleaseOwnerResources(hasGone, removed);
+    m_Names.ReleaseOwnerResources(hasGone, leftovers);
     m_Regions.CutStubsOfEndedClients();
 }
 
