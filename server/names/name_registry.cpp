@@ -101,9 +101,9 @@ void CNameRegistry::ReleaseServerResources(CRegion& region, CNameLeftovers& left
 HRESULT CNameRegistry::KeepPictureAlive(CNamedRegionSavedState& record, bool keep, int64_t atShot) {
     KeepAliveState& state = record.KeepAlive();
     const bool on = keep && m_Target.properties.IsOn(ZelServerTargetProperty_EnableKeepAlive);
-    SetKeepAliveStart(record, 0);
+    m_KeepAliveStarts.Set(record, 0);
     if (on && !state.m_bKeepAlive && atShot != 0) {
-        SetKeepAliveStart(record, atShot > 0 ? atShot : m_Target.clock.GlobalShot() - atShot);
+        m_KeepAliveStarts.Set(record, atShot > 0 ? atShot : m_Target.clock.GlobalShot() - atShot);
         return S_OK;
     }
     if (on && m_pKeptAlive != nullptr) {
@@ -181,7 +181,7 @@ void CNameRegistry::DeleteNamedContext(const CNameLookup& text, bool exact, CNam
 void CNameRegistry::Clear() {
     m_LeftByFrames = {};
     m_pKeptAlive = nullptr;
-    m_KeepAliveStarts.clear();
+    m_KeepAliveStarts.Clear();
     m_WithOwners.clear();
     m_Awake.clear();
     m_NamedRegionsByKey.clear();
@@ -189,15 +189,19 @@ void CNameRegistry::Clear() {
     m_PendingCaptureCallbacks.clear();
 }
 
+// Of the names whose keep-alive falls due at the shot, the newest has it once the shot has visited them in order. A
+// name that no shot visits has no region to hold, so that it need only take keep-alive from the others, after them.
 void CNameRegistry::ChooseSources(bool isLastShotOfFrame, LONG soundBytes) {
-    WakeKeepAliveStarts();
+    const RecordPtr newestDue = m_KeepAliveStarts.BeginShot(m_Target.clock.GlobalShot());
     WalkInOrder(m_Awake, [&](CNamedRegionSavedState& record) {
-        const int64_t keepAliveStart = record.KeepAlive().m_nKeepAliveStartShot;
-        if (keepAliveStart != 0 && m_Target.clock.GlobalShot() >= keepAliveStart) {
+        if (m_KeepAliveStarts.FallsDue(record)) {
             KeepPictureAlive(record, true, 0);
         }
         record.BeginShot(isLastShotOfFrame, soundBytes);
     });
+    if (newestDue && m_KeepAliveStarts.FallsDue(*newestDue)) {
+        KeepPictureAlive(*newestDue, true, 0);
+    }
     WalkInOrder(m_Awake, [&](CNamedRegionSavedState& record) { record.SelectSourceRegion(m_LeftByFrames); });
     ++m_nShotsChosen;
     std::erase_if(m_Awake, [](const auto& entry) { return !entry.second->NeedsFrame(); });
@@ -270,7 +274,7 @@ bool CNameRegistry::IsTakenByBoard(const CNameLookup& name) const {
 
 void CNameRegistry::Forget(const RecordPtr& record, Registrations& removed) {
     record->ReleaseRegistrations(removed);
-    SetKeepAliveStart(*record, 0);
+    m_KeepAliveStarts.Set(*record, 0);
     if (m_pKeptAlive == record.get()) {
         m_pKeptAlive = nullptr;
     }
@@ -313,25 +317,6 @@ void CNameRegistry::Wake(CNamedRegionSavedState& record) {
 
 void CNameRegistry::HandOverFrameLeftovers(CNameLeftovers& leftovers) {
     leftovers.departures.splice(leftovers.departures.end(), m_LeftByFrames.departures);
-}
-
-// Those that are due join the shot's walk, which starts them in order of creation, as it would if they had not slept.
-void CNameRegistry::WakeKeepAliveStarts() {
-    while (!m_KeepAliveStarts.empty() && m_KeepAliveStarts.begin()->first.first <= m_Target.clock.GlobalShot()) {
-        Wake(*m_KeepAliveStarts.begin()->second);
-        m_KeepAliveStarts.erase(m_KeepAliveStarts.begin());
-    }
-}
-
-void CNameRegistry::SetKeepAliveStart(CNamedRegionSavedState& record, int64_t shot) {
-    int64_t& start = record.KeepAlive().m_nKeepAliveStartShot;
-    if (shot != 0) {
-        m_KeepAliveStarts.try_emplace({shot, record.Order()}, record.shared_from_this());
-    }
-    if (start != 0 && start != shot) {
-        m_KeepAliveStarts.erase({start, record.Order()});
-    }
-    start = shot;
 }
 
 }  // namespace zeltv

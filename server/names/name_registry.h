@@ -7,15 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "server/names/keep_alive_starts.h"
 #include "server/names/named_region.h"
 
 namespace zeltv {
 
 // The records of a target's names, and the rules by which regions take and leave them. Guarded by the target's lock.
 // A shot visits only the records that need it, so that the names that clients have used and left cost the frame
-// nothing. Names are read and compared without the lock: under it, only their hashes and lengths are. A region leaves
-// its name in a time that does not grow with the name's other regions, and what it leaves is freed after the lock and
-// off the frame's thread.
+// nothing. Names are read and compared without the lock: under it, only their hashes and lengths are. Nothing that
+// leaves, nor keep-alive that falls due, costs the lock a time that grows with the other names and regions, and what
+// leaves is freed after the lock and off the frame's thread.
 class CNameRegistry {
 public:
     CNameRegistry(const RegionSurroundings& target, CRegionList& regions) : m_Target(target), m_Regions(regions) {}
@@ -100,9 +101,6 @@ private:
     void Wake(CNamedRegionSavedState& record);
     // Whoever leaves something with the names takes what frames have left too, off the frame's thread.
     void HandOverFrameLeftovers(CNameLeftovers& leftovers);
-    void WakeKeepAliveStarts();
-    // 0 for none. It throws std::bad_alloc only for a shot that is not 0.
-    void SetKeepAliveStart(CNamedRegionSavedState& record, int64_t shot);
 
     const RegionSurroundings& m_Target;
     CRegionList& m_Regions;
@@ -115,8 +113,7 @@ private:
     std::map<uint64_t, RecordPtr> m_Awake;
     // Those that hold owners, for the clean-up.
     std::map<uint64_t, RecordPtr> m_WithOwners;
-    // The records whose keep-alive waits for a global shot, by that shot and their order, so that they may sleep.
-    std::map<std::pair<int64_t, uint64_t>, RecordPtr> m_KeepAliveStarts;
+    CKeepAliveStarts m_KeepAliveStarts;
     CNamedRegionSavedState* m_pKeptAlive = nullptr;  // The one record whose keep-alive is in force, if any.
     // What the regions that keep-alive let go in frames left, until the next clean-up.
     CNameLeftovers m_LeftByFrames;

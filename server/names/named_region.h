@@ -16,8 +16,10 @@ namespace zeltv {
 struct KeepAliveState {
     bool IsWanted() const { return m_bKeepAlive || !m_KeepAliveOwners.empty(); }
 
-    bool m_bKeepAlive = false;          // At most one name of a target has it.
-    int64_t m_nKeepAliveStartShot = 0;  // The global shot at which it is to begin; 0 for none.
+    bool m_bKeepAlive = false;  // At most one name of a target has it.
+    // The shot under which the target's keep-alive starts list it, 0 for none: the shot at which it is to begin, or the
+    // next one if that had passed. Once that shot has begun, the list has dealt with it, whatever this still says.
+    int64_t m_nKeepAliveStartShot = 0;
     std::vector<OwnerPtr> m_KeepAliveOwners;
 };
 
@@ -76,6 +78,7 @@ public:
     // For a change: what the shots until now have shown of the values comes first.
     CSavedValues& Saved();
     KeepAliveState& KeepAlive() { return m_KeepAlive; }
+    const KeepAliveState& KeepAlive() const { return m_KeepAlive; }
     // As the record shows it at the current shot.
     SourceSnapshot Snapshot() const;
     HRESULT SetLayout(const Rect& rect, LONG z);
