@@ -147,35 +147,33 @@ void CNameRegistry::ReleaseOwnerResources(const OwnerTest& hasGone, CNameLeftove
     HandOverFrameLeftovers(leftovers);
 }
 
-void CNameRegistry::DeleteNamedContext(const CNameLookup& text, bool exact, CNameLeftovers& leftovers) {
-    HandOverFrameLeftovers(leftovers);
-    Registrations& removed = leftovers.registrations;
-    std::vector<RecordPtr>& deleted = leftovers.records;
-    // A key ends at its first mark, so no other text can be one.
-    const std::wstring_view prefix = text.name->Text();
-    if (exact && text.name->Key() == prefix) {
-        if (CNamedRegionSavedState* record = FindNamedRegion(text); record != nullptr && !record->IsInUse()) {
-            deleted.push_back(record->shared_from_this());
+// The records are found before any is forgotten, since finding them takes memory.
+void CNameRegistry::DeleteNamedContext(std::recursive_mutex& lock, std::wstring_view text, bool exact,
+                                       CNameLeftovers& leftovers) {
+    const std::vector<NamePtr> keys = m_KeyIndex.Find(text, exact);
+    {
+        const std::lock_guard locked(lock);
+        HandOverFrameLeftovers(leftovers);
+        std::vector<RecordPtr>& deleted = leftovers.records;
+        for (const NamePtr& key : keys) {
+            ForEachCandidate(*key, [&](CNamedRegionSavedState& record) {
+                if (record.KeyName() == key && !record.IsInUse()) {
+                    deleted.push_back(record.shared_from_this());
+                }
+            });
         }
-    } else if (!exact) {
-        for (const RecordPtr& record : m_NamedRegions) {
-            if (record->Key().starts_with(prefix) && !record->IsInUse()) {
-                deleted.push_back(record);
-            }
+        std::ranges::sort(deleted, {}, &CNamedRegionSavedState::Order);
+        std::vector<NamePtr> departing;
+        departing.reserve(deleted.size());
+        for (const RecordPtr& record : deleted) {
+            departing.push_back(record->KeyName());
+        }
+        m_KeyIndex.NoteDepartures(departing);
+        for (const RecordPtr& record : deleted) {
+            Forget(record, leftovers.registrations);
         }
     }
-    // All are found before any is forgotten, since finding them takes memory.
-    for (const RecordPtr& record : deleted) {
-        Forget(record, removed);
-    }
-    if (!deleted.empty()) {
-        auto next = deleted.begin();
-        std::erase_if(m_NamedRegions, [&](const RecordPtr& record) {
-            const bool isDeleted = next != deleted.end() && *next == record;
-            next += isDeleted ? 1 : 0;
-            return isDeleted;
-        });
-    }
+    m_KeyIndex.TakeNotes();
 }
 
 void CNameRegistry::Clear() {
@@ -186,6 +184,7 @@ void CNameRegistry::Clear() {
     m_Awake.clear();
     m_NamedRegionsByKey.clear();
     m_NamedRegions.clear();
+    m_KeyIndex.Clear();
     m_PendingCaptureCallbacks.clear();
 }
 
@@ -250,10 +249,13 @@ CNamedRegionSavedState* CNameRegistry::FindOrCreate(const CName& name, const CNa
     const HRESULT created = zel::Guarded([&] {
         record = std::make_shared<CNamedRegionSavedState>(name.KeyName(), m_nRecordsMade + 1, m_nShotsChosen, m_Target,
                                                           m_Regions);
-        m_NamedRegions.push_back(record);
-        zel::ScopeExit undo([&] { m_NamedRegions.pop_back(); });
-        m_NamedRegionsByKey.emplace(name.KeyHash(), record);
-        undo.Dismiss();
+        const auto listed = m_NamedRegions.try_emplace(record->Order(), record).first;
+        zel::ScopeExit unlist([&] { m_NamedRegions.erase(listed); });
+        const auto byKey = m_NamedRegionsByKey.emplace(name.KeyHash(), record);
+        zel::ScopeExit unkey([&] { m_NamedRegionsByKey.erase(byKey); });
+        m_KeyIndex.NoteArrival(record->KeyName());
+        unkey.Dismiss();
+        unlist.Dismiss();
         ++m_nRecordsMade;
 
         if (const auto pending = m_PendingCaptureCallbacks.find(record->Key());
@@ -280,6 +282,7 @@ void CNameRegistry::Forget(const RecordPtr& record, Registrations& removed) {
     }
     m_Awake.erase(record->Order());
     m_WithOwners.erase(record->Order());
+    m_NamedRegions.erase(record->Order());
     const auto [first, last] = m_NamedRegionsByKey.equal_range(record->KeyName()->KeyHash());
     m_NamedRegionsByKey.erase(std::find_if(first, last, [&](const auto& entry) { return entry.second == record; }));
 }

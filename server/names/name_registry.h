@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "server/names/keep_alive_starts.h"
+#include "server/names/key_index.h"
 #include "server/names/named_region.h"
 
 namespace zeltv {
@@ -71,9 +71,10 @@ public:
     // Moves the registrations of owners that have gone to `leftovers`, with what frames left of the regions that
     // keep-alive let go, for the caller to destroy without the lock.
     void ReleaseOwnerResources(const OwnerTest& hasGone, CNameLeftovers& leftovers);
-    // Deletes the records that nothing uses whose keys are the text, or begin with it. The caller destroys the
-    // leftovers without the target's lock: freeing a long key takes long.
-    void DeleteNamedContext(const CNameLookup& text, bool exact, CNameLeftovers& leftovers);
+    // Deletes the records that nothing uses whose keys are the text, or begin with it. Without the lock, which it takes
+    // only to delete those that it has found. The caller destroys the leftovers without the lock: freeing a long key
+    // takes long.
+    void DeleteNamedContext(std::recursive_mutex& lock, std::wstring_view text, bool exact, CNameLeftovers& leftovers);
     void Clear();
 
     void ChooseSources(bool isLastShotOfFrame, LONG soundBytes);
@@ -104,9 +105,10 @@ private:
 
     const RegionSurroundings& m_Target;
     CRegionList& m_Regions;
-    // In order of creation, and by the hashes of their keys. Neither has to move all records as it grows.
-    std::deque<RecordPtr> m_NamedRegions;
+    // By order of creation, by the hashes of their keys, and by the texts of their keys.
+    std::map<uint64_t, RecordPtr> m_NamedRegions;
     std::multimap<size_t, RecordPtr> m_NamedRegionsByKey;
+    CKeyIndex m_KeyIndex;
     std::map<std::wstring, zel::ZelComPtr<IUnknown>, std::less<>> m_PendingCaptureCallbacks;
     // What a shot visits, by order of creation: every record that needs the frame, and those that ceased to since the
     // last shot.
