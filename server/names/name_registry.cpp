@@ -52,7 +52,7 @@ void CNameRegistry::PlanNaming(const CRegion& region, CNameLookup& name) const {
     ForEachCandidate(*name.name->KeyName(), [&](const CNamedRegionSavedState& record) { record.PlanJoining(name); });
 }
 
-HRESULT CNameRegistry::SetTitleRegionName(CRegion& region, const CNameLookup& name) {
+HRESULT CNameRegistry::SetTitleRegionName(CRegion& region, const CNameLookup& name, CNameLeftovers& leftovers) {
     if (region.Naming().m_bHeldByName || IsNamed(region.Naming(), name)) {
         return S_OK;
     }
@@ -61,16 +61,19 @@ HRESULT CNameRegistry::SetTitleRegionName(CRegion& region, const CNameLookup& na
     if (renamesBackground || IsTakenByBoard(name)) {
         return E_ACCESSDENIED;
     }
-    Leave(region);
+    HandOverFrameLeftovers(leftovers);
+    leftovers.Keep(Leave(region));
     return Join(region, name);
 }
 
-HRESULT CNameRegistry::SetBackground(CRegion& region, const CNameLookup& name, LONG z, ULONG flags) {
+HRESULT CNameRegistry::SetBackground(CRegion& region, const CNameLookup& name, LONG z, ULONG flags,
+                                     CNameLeftovers& leftovers) {
     ZEL_RETURN_IF_NOT_OK(region.PlaceAsBackground(z));
     if (IsTakenByBoard(name)) {
         return E_ACCESSDENIED;
     }
-    Leave(region);
+    HandOverFrameLeftovers(leftovers);
+    leftovers.Keep(Leave(region));
     region.BecomeBackground(flags);
     ZEL_RETURN_IF_NOT_OK(Join(region, name));
     // The board knows its pictures by name only.
@@ -78,26 +81,29 @@ HRESULT CNameRegistry::SetBackground(CRegion& region, const CNameLookup& name, L
 }
 
 // Naming with the null string leaves a region that has no name as it is.
-void CNameRegistry::Unname(CRegion& region) const {
+void CNameRegistry::Unname(CRegion& region, CNameLeftovers& leftovers) {
+    HandOverFrameLeftovers(leftovers);
     if (!region.Naming().m_bHeldByName && region.Naming().HasName()) {
-        Leave(region);
+        leftovers.Keep(Leave(region));
     }
 }
 
-// Disconnected first, so that the owner is not told that the region has no name: the owner has gone, or the region is
-// leaving it, and freeing the copy that it keeps of a long name takes long. The copy goes with the owner, after the
-// lock.
-void CNameRegistry::ReleaseServerResources(CRegion& region) {
-    m_Regions.DetachRegion(region);
-    Leave(region);
+void CNameRegistry::ReleaseServerResources(CRegion& region, CNameLeftovers& leftovers) {
+    HandOverFrameLeftovers(leftovers);
+    if (CNamedRegionSavedState* record = RecordOf(region)) {
+        record->LetGo(region, leftovers);
+    } else {
+        leftovers.Keep(Leave(region));
+        m_Regions.DetachRegion(region);
+    }
 }
 
 HRESULT CNameRegistry::KeepPictureAlive(CNamedRegionSavedState& record, bool keep, int64_t atShot) {
     KeepAliveState& state = record.KeepAlive();
     const bool on = keep && m_Target.properties.IsOn(ZelServerTargetProperty_EnableKeepAlive);
-    SetKeepAliveStart(record, 0);
+    m_KeepAliveStarts.Set(record, 0);
     if (on && !state.m_bKeepAlive && atShot != 0) {
-        SetKeepAliveStart(record, atShot > 0 ? atShot : m_Target.clock.GlobalShot() - atShot);
+        m_KeepAliveStarts.Set(record, atShot > 0 ? atShot : m_Target.clock.GlobalShot() - atShot);
         return S_OK;
     }
     if (on && m_pKeptAlive != nullptr) {
@@ -133,73 +139,81 @@ HRESULT CNameRegistry::AddKeepAliveOwner(CNamedRegionSavedState& record, const O
     return record.AddKeepAliveOwner(owner);
 }
 
-void CNameRegistry::ReleaseOwnerResources(const OwnerTest& hasGone, Registrations& removed) {
-    WalkInOrder(m_WithOwners, [&](CNamedRegionSavedState& record) { record.ReleaseOwnerResources(hasGone, removed); });
+void CNameRegistry::ReleaseOwnerResources(const OwnerTest& hasGone, CNameLeftovers& leftovers) {
+    WalkInOrder(m_WithOwners, [&](CNamedRegionSavedState& record) {
+        record.ReleaseOwnerResources(hasGone, leftovers.registrations);
+    });
     std::erase_if(m_WithOwners, [](const auto& entry) { return !entry.second->HasOwners(); });
+    HandOverFrameLeftovers(leftovers);
 }
 
-void CNameRegistry::DeleteNamedContext(const CNameLookup& text, bool exact, Registrations& removed,
-                                       std::vector<RecordPtr>& deleted) {
-    // A key ends at its first mark, so no other text can be one.
-    const std::wstring_view prefix = text.name->Text();
-    if (exact && text.name->Key() == prefix) {
-        if (CNamedRegionSavedState* record = FindNamedRegion(text); record != nullptr && !record->IsInUse()) {
-            deleted.push_back(record->shared_from_this());
+// The records are found before any is forgotten, since finding them takes memory.
+void CNameRegistry::DeleteNamedContext(std::recursive_mutex& lock, std::wstring_view text, bool exact,
+                                       CNameLeftovers& leftovers) {
+    const std::vector<NamePtr> keys = m_KeyIndex.Find(text, exact);
+    {
+        const std::lock_guard locked(lock);
+        HandOverFrameLeftovers(leftovers);
+        std::vector<RecordPtr>& deleted = leftovers.records;
+        for (const NamePtr& key : keys) {
+            ForEachCandidate(*key, [&](CNamedRegionSavedState& record) {
+                if (record.KeyName() == key && !record.IsInUse()) {
+                    deleted.push_back(record.shared_from_this());
+                }
+            });
         }
-    } else if (!exact) {
-        for (const RecordPtr& record : m_NamedRegions) {
-            if (record->Key().starts_with(prefix) && !record->IsInUse()) {
-                deleted.push_back(record);
-            }
+        std::ranges::sort(deleted, {}, &CNamedRegionSavedState::Order);
+        std::vector<NamePtr> departing;
+        departing.reserve(deleted.size());
+        for (const RecordPtr& record : deleted) {
+            departing.push_back(record->KeyName());
+        }
+        m_KeyIndex.NoteDepartures(departing);
+        for (const RecordPtr& record : deleted) {
+            Forget(record, leftovers.registrations);
         }
     }
-    // All are found before any is forgotten, since finding them takes memory.
-    for (const RecordPtr& record : deleted) {
-        Forget(record, removed);
-    }
-    if (!deleted.empty()) {
-        auto next = deleted.begin();
-        std::erase_if(m_NamedRegions, [&](const RecordPtr& record) {
-            const bool isDeleted = next != deleted.end() && *next == record;
-            next += isDeleted ? 1 : 0;
-            return isDeleted;
-        });
-    }
+    m_KeyIndex.TakeNotes();
 }
 
 void CNameRegistry::Clear() {
+    m_LeftByFrames = {};
     m_pKeptAlive = nullptr;
-    m_KeepAliveStarts.clear();
+    m_KeepAliveStarts.Clear();
     m_WithOwners.clear();
     m_Awake.clear();
     m_NamedRegionsByKey.clear();
     m_NamedRegions.clear();
+    m_KeyIndex.Clear();
     m_PendingCaptureCallbacks.clear();
 }
 
+// Of the names whose keep-alive falls due at the shot, the newest has it once the shot has visited them in order. A
+// name that no shot visits has no region to hold, so that it need only take keep-alive from the others, after them.
 void CNameRegistry::ChooseSources(bool isLastShotOfFrame, LONG soundBytes) {
-    WakeKeepAliveStarts();
+    const RecordPtr newestDue = m_KeepAliveStarts.BeginShot(m_Target.clock.GlobalShot());
     WalkInOrder(m_Awake, [&](CNamedRegionSavedState& record) {
-        const int64_t keepAliveStart = record.KeepAlive().m_nKeepAliveStartShot;
-        if (keepAliveStart != 0 && m_Target.clock.GlobalShot() >= keepAliveStart) {
+        if (m_KeepAliveStarts.FallsDue(record)) {
             KeepPictureAlive(record, true, 0);
         }
         record.BeginShot(isLastShotOfFrame, soundBytes);
     });
-    WalkInOrder(m_Awake, [](CNamedRegionSavedState& record) { record.SelectSourceRegion(); });
+    if (newestDue && m_KeepAliveStarts.FallsDue(*newestDue)) {
+        KeepPictureAlive(*newestDue, true, 0);
+    }
+    WalkInOrder(m_Awake, [&](CNamedRegionSavedState& record) { record.SelectSourceRegion(m_LeftByFrames); });
     ++m_nShotsChosen;
     std::erase_if(m_Awake, [](const auto& entry) { return !entry.second->NeedsFrame(); });
 }
 
 void CNameRegistry::SkipShots(LONG shots, bool advancesBeforeNames) {
-    // Keep-alive that falls due among them begins at its own shot, so that the latest to begin is the one in force.
-    const int64_t end = m_Target.clock.GlobalShot() + shots;
-    while (!m_KeepAliveStarts.empty() && m_KeepAliveStarts.begin()->first.first < end) {
-        const RecordPtr record = m_KeepAliveStarts.begin()->second;
-        Wake(*record);
-        KeepPictureAlive(*record, true, 0);
+    // Keep-alive that falls due among them begins at its own shot, so that of the latest shot's the newest is in force.
+    if (const RecordPtr inForce = m_KeepAliveStarts.PassOver(m_Target.clock.GlobalShot() + shots)) {
+        KeepPictureAlive(*inForce, true, 0);
     }
-    WalkInOrder(m_Awake, [&](CNamedRegionSavedState& record) { record.PassOverShots(shots, advancesBeforeNames); });
+    WalkInOrder(m_Awake, [&](CNamedRegionSavedState& record) {
+        record.PassOverShots(shots, advancesBeforeNames, m_LeftByFrames);
+    });
     m_nShotsChosen += shots;
 }
 
@@ -241,10 +255,13 @@ CNamedRegionSavedState* CNameRegistry::FindOrCreate(const CName& name, const CNa
     const HRESULT created = zel::Guarded([&] {
         record = std::make_shared<CNamedRegionSavedState>(name.KeyName(), m_nRecordsMade + 1, m_nShotsChosen, m_Target,
                                                           m_Regions);
-        m_NamedRegions.push_back(record);
-        zel::ScopeExit undo([&] { m_NamedRegions.pop_back(); });
-        m_NamedRegionsByKey.emplace(name.KeyHash(), record);
-        undo.Dismiss();
+        const auto listed = m_NamedRegions.try_emplace(record->Order(), record).first;
+        zel::ScopeExit unlist([&] { m_NamedRegions.erase(listed); });
+        const auto byKey = m_NamedRegionsByKey.emplace(name.KeyHash(), record);
+        zel::ScopeExit unkey([&] { m_NamedRegionsByKey.erase(byKey); });
+        m_KeyIndex.NoteArrival(record->KeyName());
+        unkey.Dismiss();
+        unlist.Dismiss();
         ++m_nRecordsMade;
 
         if (const auto pending = m_PendingCaptureCallbacks.find(record->Key());
@@ -265,21 +282,22 @@ bool CNameRegistry::IsTakenByBoard(const CNameLookup& name) const {
 
 void CNameRegistry::Forget(const RecordPtr& record, Registrations& removed) {
     record->ReleaseRegistrations(removed);
-    SetKeepAliveStart(*record, 0);
+    m_KeepAliveStarts.Set(*record, 0);
     if (m_pKeptAlive == record.get()) {
         m_pKeptAlive = nullptr;
     }
     m_Awake.erase(record->Order());
     m_WithOwners.erase(record->Order());
+    m_NamedRegions.erase(record->Order());
     const auto [first, last] = m_NamedRegionsByKey.equal_range(record->KeyName()->KeyHash());
     m_NamedRegionsByKey.erase(std::find_if(first, last, [&](const auto& entry) { return entry.second == record; }));
 }
 
-void CNameRegistry::Leave(CRegion& region) const {
+CNameDeparture CNameRegistry::Leave(CRegion& region) const {
     if (CNamedRegionSavedState* record = RecordOf(region)) {
-        record->RemoveRegion(region);
+        return record->RemoveRegion(region);
     }
-    region.Naming().m_pName.reset();
+    return {nullptr, std::move(region.Naming().m_pName)};
 }
 
 // Any failure leaves the region without a name.
@@ -306,23 +324,8 @@ void CNameRegistry::Wake(CNamedRegionSavedState& record) {
     m_Awake.try_emplace(record.Order(), record.shared_from_this());
 }
 
-// Those that are due join the shot's walk, which starts them in order of creation, as it would if they had not slept.
-void CNameRegistry::WakeKeepAliveStarts() {
-    while (!m_KeepAliveStarts.empty() && m_KeepAliveStarts.begin()->first.first <= m_Target.clock.GlobalShot()) {
-        Wake(*m_KeepAliveStarts.begin()->second);
-        m_KeepAliveStarts.erase(m_KeepAliveStarts.begin());
-    }
-}
-
-void CNameRegistry::SetKeepAliveStart(CNamedRegionSavedState& record, int64_t shot) {
-    int64_t& start = record.KeepAlive().m_nKeepAliveStartShot;
-    if (shot != 0) {
-        m_KeepAliveStarts.try_emplace({shot, record.Order()}, record.shared_from_this());
-    }
-    if (start != 0 && start != shot) {
-        m_KeepAliveStarts.erase({start, record.Order()});
-    }
-    start = shot;
+void CNameRegistry::HandOverFrameLeftovers(CNameLeftovers& leftovers) {
+    leftovers.departures.splice(leftovers.departures.end(), m_LeftByFrames.departures);
 }
 
 }  // namespace zeltv

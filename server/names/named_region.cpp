@@ -2,20 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "framework/result.h"
 #include "server/names/region_name.h"
 
 namespace zeltv {
-namespace {
-
-template <class Test>
-CRegion* FindLast(const CSavedValues::Regions& regions, Test test) {
-    const auto found = std::find_if(regions.rbegin(), regions.rend(), [&](const auto& next) { return test(*next); });
-    return found != regions.rend() ? found->get() : nullptr;
-}
-
-}  // namespace
 
 CNamedRegionSavedState::CNamedRegionSavedState(NamePtr keyName, uint64_t order, const uint64_t& shotsChosen,
                                                const RegionSurroundings& target, CRegionList& allRegions)
@@ -47,7 +39,7 @@ void CNamedRegionSavedState::PlanJoining(CNameLookup& name) const {
 }
 
 void CNamedRegionSavedState::AddRegion(CRegion& region, const CNameLookup& name) {
-    m_Regions.push_back(region.shared_from_this());
+    m_Regions.Add(region);
     RegionNaming& naming = region.Naming();
     naming.m_pName = name.name;
     RankByName(region, name.comparisons);
@@ -60,37 +52,50 @@ void CNamedRegionSavedState::AddRegion(CRegion& region, const CNameLookup& name)
     region.PublishRegionInfo();
 }
 
-void CNamedRegionSavedState::RemoveRegion(CRegion& region) {
+CNameDeparture CNamedRegionSavedState::RemoveRegion(CRegion& region) {
     RegionNaming& naming = region.Naming();
-    for (const auto& other : m_Regions) {
-        other->Naming().m_nNameRank -= other->Naming().m_nNameRank > naming.m_nNameRank ? 1 : 0;
-    }
-    naming.m_pName.reset();
+    CNameDeparture departure(m_Regions.Remove(region), std::move(naming.m_pName));
     naming.m_pRecord = nullptr;
     naming.m_pNamedRecord = nullptr;
     naming.m_nNameRank = 0;
     ++naming.m_nBindings;
     naming.m_bHeldByName = false;
     naming.m_pCaptureCallback.Release();
-    if (const OwnerPtr& owner = region.Owner()) {
-        owner->SetName(nullptr);
-    }
-    std::erase_if(m_Regions, [&](const auto& listed) { return listed.get() == &region; });
+    return departure;
 }
 
-// The names are compared when a region joins, and not at every shot.
+void CNamedRegionSavedState::LetGo(CRegion& region, CNameLeftovers& leftovers) {
+    CNameDeparture departure = RemoveRegion(region);
+    departure.TellOwner(region.Owner());
+    leftovers.Keep(std::move(departure));
+    m_AllRegions.DetachRegion(region);
+}
+
+// The names are compared when a region joins, and not at every shot. The region ranks just above every smaller name,
+// or with the same name, and the greater ones move up to make room.
 void CNamedRegionSavedState::RankByName(CRegion& joining, const CNameComparisons& comparisons) {
     size_t& rank = joining.Naming().m_nNameRank;
     rank = 0;
     if (!IsRankedByName()) {
         return;
     }
+    size_t aboveSmaller = 0;
+    std::optional<size_t> same;
     for (const auto& other : m_Regions) {
-        const int order =
-            other.get() == &joining ? 0 : comparisons.Order(*joining.Naming().m_pName, *other->Naming().m_pName);
-        rank += order > 0 ? 1 : 0;
-        other->Naming().m_nNameRank += order < 0 ? 1 : 0;
+        if (other.get() == &joining) {
+            continue;
+        }
+        size_t& otherRank = other->Naming().m_nNameRank;
+        const int order = comparisons.Order(*joining.Naming().m_pName, *other->Naming().m_pName);
+        if (order > 0) {
+            aboveSmaller = std::max(aboveSmaller, otherRank + 1);
+        } else if (order < 0) {
+            ++otherRank;
+        } else {
+            same = otherRank;
+        }
     }
+    rank = same.value_or(aboveSmaller);
 }
 
 CSavedValues& CNamedRegionSavedState::Saved() {
@@ -99,13 +104,12 @@ CSavedValues& CNamedRegionSavedState::Saved() {
 }
 
 CRegion* CNamedRegionSavedState::SourceRegion() const {
-    return FindLast(m_Regions, [](const CRegion& region) { return region.Naming().m_bSelectedSource; });
+    return m_Regions.FindLast([](const CRegion& region) { return region.Naming().m_bSelectedSource; });
 }
 
 CRegion* CNamedRegionSavedState::FindRegionOfName(const CNameLookup& fullName) const {
-    return FindLast(m_Regions, [&](const CRegion& region) {
-        return fullName.comparisons.AreSame(*region.Naming().m_pName, *fullName.name);
-    });
+    return m_Regions.FindLast(
+        [&](const CRegion& region) { return fullName.comparisons.AreSame(*region.Naming().m_pName, *fullName.name); });
 }
 
 bool CNamedRegionSavedState::IsListed() const {
@@ -117,7 +121,7 @@ bool CNamedRegionSavedState::IsListed() const {
 
 // Only the newest region moves, and nothing is kept for those that join later.
 HRESULT CNamedRegionSavedState::SetLayout(const Rect& rect, LONG z) {
-    if (m_Regions.empty()) {
+    if (m_Regions.IsEmpty()) {
         return zel::kNotFound;
     }
     CRegionInfo request{};
@@ -126,7 +130,7 @@ HRESULT CNamedRegionSavedState::SetLayout(const Rect& rect, LONG z) {
     request.x1 = rect.right;
     request.y1 = rect.bottom;
     request.z = z;
-    return m_Regions.back()->SetParametersStrictly(ZelTRG_XYPosition | ZelTRG_ZOrder, request);
+    return m_Regions.Last()->SetParametersStrictly(ZelTRG_XYPosition | ZelTRG_ZOrder, request);
 }
 
 HRESULT CNamedRegionSavedState::AddKeepAliveOwner(const OwnerPtr& owner) {

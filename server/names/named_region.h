@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "server/names/callback_registrations.h"
+#include "server/names/name_leftovers.h"
 #include "server/names/saved_values.h"
 #include "server/region/region_list.h"
 
@@ -15,8 +16,10 @@ namespace zeltv {
 struct KeepAliveState {
     bool IsWanted() const { return m_bKeepAlive || !m_KeepAliveOwners.empty(); }
 
-    bool m_bKeepAlive = false;          // At most one name of a target has it.
-    int64_t m_nKeepAliveStartShot = 0;  // The global shot at which it is to begin; 0 for none.
+    bool m_bKeepAlive = false;  // At most one name of a target has it.
+    // The shot under which the target's keep-alive starts list it, 0 for none: the shot at which it is to begin, or the
+    // next one if that had passed. Once that shot has begun, the list has dealt with it, whatever this still says.
+    int64_t m_nKeepAliveStartShot = 0;
     std::vector<OwnerPtr> m_KeepAliveOwners;
 };
 
@@ -52,19 +55,22 @@ public:
     uint64_t Order() const { return m_nOrder; }
     // Whether a shot must visit it. A record without regions and capture callback has no source, and what every shot
     // would make of it is worked out when it is read or changed.
-    bool NeedsFrame() const { return !m_Regions.empty() || IsCaptured(); }
+    bool NeedsFrame() const { return !m_Regions.IsEmpty() || IsCaptured(); }
 
     // Membership and requests, in named_region.cpp.
     // Notes what a region that joins by this name will compare.
     void PlanJoining(CNameLookup& name) const;
     // Binds the region to the record by this name, whose key is the record's.
     void AddRegion(CRegion& region, const CNameLookup& name);
-    // Leaves the region without a name.
-    void RemoveRegion(CRegion& region);
-    const CRegion* FirstRegion() const { return m_Regions.empty() ? nullptr : m_Regions.front().get(); }
+    // Leaves the region without a name, in a time that does not depend on the name's other regions. What it hands back
+    // is to be destroyed without the target's lock.
+    [[nodiscard]] CNameDeparture RemoveRegion(CRegion& region);
+    // Takes the region out of the name and off the air, for good.
+    void LetGo(CRegion& region, CNameLeftovers& leftovers);
+    const CRegion* FirstRegion() const { return m_Regions.First(); }
     CRegion* SourceRegion() const;
     CRegion* FindRegionOfName(const CNameLookup& fullName) const;
-    bool IsInUse() const { return !m_Regions.empty() || IsCaptured(); }
+    bool IsInUse() const { return !m_Regions.IsEmpty() || IsCaptured(); }
     bool HasOwners() const { return !m_Registrations.empty() || !m_KeepAlive.m_KeepAliveOwners.empty(); }
     // Whether the name lists also show the name of its secondary sound.
     bool IsListed() const;
@@ -72,6 +78,7 @@ public:
     // For a change: what the shots until now have shown of the values comes first.
     CSavedValues& Saved();
     KeepAliveState& KeepAlive() { return m_KeepAlive; }
+    const KeepAliveState& KeepAlive() const { return m_KeepAlive; }
     // As the record shows it at the current shot.
     SourceSnapshot Snapshot() const;
     HRESULT SetLayout(const Rect& rect, LONG z);
@@ -92,16 +99,17 @@ public:
     bool IsCaptured() const { return static_cast<bool>(m_pCaptureCallback); }
     // Only the last shot of a frame can be captured.
     void BeginShot(bool isLastOfFrame, LONG soundBytes);
-    void SelectSourceRegion();
+    // What a region leaves as keep-alive lets it go is left with `leftovers`, to be destroyed off the frame's thread.
+    void SelectSourceRegion(CNameLeftovers& leftovers);
     // For shots that a frame passes over, which choose among the regions as the last of them leaves them.
-    void PassOverShots(LONG shots, bool advancesBeforeNames);
+    void PassOverShots(LONG shots, bool advancesBeforeNames, CNameLeftovers& leftovers);
     void ReportCaptureRegion();
 
 private:
     // Chooses the source of this shot, which alone keeps the capture callback if the shot is captured, and holds it
     // if the name keeps its picture alive.
-    std::shared_ptr<CRegion> MarkSource(bool captured);
-    void HoldOnly(const CRegion* held);
+    std::shared_ptr<CRegion> MarkSource(bool captured, CNameLeftovers& leftovers);
+    void HoldOnly(const CRegion* held, CNameLeftovers& leftovers);
     // The regions of a key that ends at a '#' have names of their own; those of another key all bear the key.
     bool IsRankedByName() const { return m_Key.ends_with(kSourceMark); }
     void RankByName(CRegion& joining, const CNameComparisons& comparisons);

@@ -68,12 +68,12 @@ void CNamedRegionSavedState::BeginShot(bool isLastOfFrame, LONG soundBytes) {
                                       m_Target.clock.GlobalShot()) == S_OK;
 }
 
-void CNamedRegionSavedState::SelectSourceRegion() {
+void CNamedRegionSavedState::SelectSourceRegion(CNameLeftovers& leftovers) {
     CatchUp();
     // This shot is counted once it is over.
     m_nSnapshotAt = m_nShotsChosen + 1;
 
-    const std::shared_ptr<CRegion> source = MarkSource(m_State.m_bCaptureThisShot);
+    const std::shared_ptr<CRegion> source = MarkSource(m_State.m_bCaptureThisShot, leftovers);
     if (source) {
         UpdateFromRegion(*source);
     } else {
@@ -87,10 +87,10 @@ void CNamedRegionSavedState::SelectSourceRegion() {
 // The choice is made once, among the regions as the last of these shots leaves them, so these shots all have a source
 // or none. A region that the frame before chose may be inactive now, and is then the source of none of them. One whose
 // activation falls due among them takes its part in the choice as the last of them leaves it.
-void CNamedRegionSavedState::PassOverShots(LONG shots, bool advancesBeforeNames) {
+void CNamedRegionSavedState::PassOverShots(LONG shots, bool advancesBeforeNames, CNameLeftovers& leftovers) {
     CatchUp();
     // Without a source, they count as any shots that choose none, when the record is next read or visited.
-    const std::shared_ptr<CRegion> source = MarkSource(false);
+    const std::shared_ptr<CRegion> source = MarkSource(false, leftovers);
     if (!source) {
         return;
     }
@@ -105,7 +105,7 @@ void CNamedRegionSavedState::PassOverShots(LONG shots, bool advancesBeforeNames)
     m_nSnapshotAt += shots;
 }
 
-std::shared_ptr<CRegion> CNamedRegionSavedState::MarkSource(bool captured) {
+std::shared_ptr<CRegion> CNamedRegionSavedState::MarkSource(bool captured, CNameLeftovers& leftovers) {
     const std::shared_ptr<CRegion> source = ChooseSource(m_Regions, m_bSharedKey);
     for (const auto& region : m_Regions) {
         const bool isSource = region == source;
@@ -113,7 +113,7 @@ std::shared_ptr<CRegion> CNamedRegionSavedState::MarkSource(bool captured) {
         region->Naming().m_pCaptureCallback = isSource && captured ? m_pCaptureCallback : nullptr;
     }
     const bool hold = m_Target.properties.IsOn(ZelServerTargetProperty_EnableKeepAlive) && m_KeepAlive.IsWanted();
-    HoldOnly(hold ? source.get() : nullptr);
+    HoldOnly(hold ? source.get() : nullptr, leftovers);
     return source;
 }
 
@@ -133,14 +133,15 @@ void CNamedRegionSavedState::ReportCaptureRegion() {
                                        m_Target.format.FrameRate());
 }
 
-void CNamedRegionSavedState::HoldOnly(const CRegion* held) {
+// What a region that it lets go held is freed here, and its stubs cut, since a frame has no moment after the lock; its
+// name is left for the next request or clean-up.
+void CNamedRegionSavedState::HoldOnly(const CRegion* held, CNameLeftovers& leftovers) {
     bool detached = false;
-    WalkBackward(m_Regions, [&](CRegion& region) {
+    m_Regions.ForEachFromLast([&](CRegion& region) {
         const bool wasHeld = std::exchange(region.Naming().m_bHeldByName, &region == held);
         // The clean-up has spared it for as long as it was held.
         if (wasHeld && region.IsDueForCleanUp({})) {
-            RemoveRegion(region);
-            m_AllRegions.DetachRegion(region);
+            LetGo(region, leftovers);
             detached = true;
         }
     });

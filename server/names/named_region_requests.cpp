@@ -182,10 +182,9 @@ STDMETHODIMP CNamedRegionRequests::SetLayout(BSTR Name, LONG x0, LONG y0, LONG x
 }
 
 STDMETHODIMP CNamedRegionRequests::DeleteNamedContext(BSTR Name, signed char ExactCompare) {
-    Registrations removed;
-    std::vector<std::shared_ptr<Record>> deleted;
-    return ByName(TextOf(Name), [&](const CNameLookup& text) {
-        m_Names.DeleteNamedContext(text, ExactCompare != 0, removed, deleted);
+    CNameLeftovers leftovers;
+    return zel::Guarded([&] {
+        m_Names.DeleteNamedContext(m_Lock, TextOf(Name), ExactCompare != 0, leftovers);
         return S_OK;
     });
 }

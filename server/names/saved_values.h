@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "server/region/region.h"
+#include "server/names/name_regions.h"
 
 namespace zeltv {
 
@@ -11,7 +11,7 @@ namespace zeltv {
 // region refuses is not kept, though the regions before it have taken it. Guarded by the target's lock.
 class CSavedValues {
 public:
-    using Regions = std::vector<std::shared_ptr<CRegion>>;
+    using Regions = CNameRegions;
 
     CSavedValues(const Regions& regions, const CShotClock& clock, const CTargetFormat& format)
         : m_Regions(regions), m_Clock(clock), m_Format(format) {}

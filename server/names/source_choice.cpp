@@ -27,7 +27,7 @@ bool Beats(const CRegion& challenger, const CRegion& holder) {
 
 }  // namespace
 
-std::shared_ptr<CRegion> ChooseSource(std::span<const std::shared_ptr<CRegion>> regions, bool sharedKey) {
+std::shared_ptr<CRegion> ChooseSource(const CNameRegions& regions, bool sharedKey) {
     std::shared_ptr<CRegion> source;
     for (auto next = regions.rbegin(); next != regions.rend(); ++next) {
         const CRegion& region = **next;

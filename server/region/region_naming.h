@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <list>
+#include <memory>
 #include <string>
 
 #include "framework/com_bstr.h"
@@ -29,6 +31,10 @@ struct SoundInputSwitch {
 };
 
 class CNamedRegionSavedState;
+class CRegion;
+
+// The regions that carry a name, in the order in which they joined it.
+using NamedRegionList = std::list<std::shared_ptr<CRegion>>;
 
 // The part of a region that the record of its name writes.
 struct RegionNaming {
@@ -43,13 +49,16 @@ struct RegionNaming {
     // A record is never deleted while it lists a region.
     CNamedRegionSavedState* m_pRecord = nullptr;
     const NameState* m_pNamedRecord = nullptr;  // The same record, as far as the region reads it.
-    // How many regions of the record have a smaller name, for the source choice.
+    // Orders the regions of the record by name, for the source choice: a smaller name has a smaller rank, and the same
+    // name the same. A region that leaves leaves a gap, so that no other rank has to change.
     size_t m_nNameRank = 0;
     // Only a selected region is seen and heard. Activation selects it; a name then selects one of its regions per shot.
     bool m_bSelectedSource = false;
     bool m_bHeldByName = false;  // Keep-alive: the region stays on air even when its client has gone.
     zel::ZelComPtr<IZelTitleRegionCaptureCallback> m_pCaptureCallback;  // Set while this shot is captured.
     std::array<SoundInputSwitch, kSoundIndexCount> m_InputSwitches;
+    // Where the record lists it, so that it leaves at once. Last, so that it moves nothing that a frame reads.
+    NamedRegionList::iterator m_Place;
 };
 
 // What SetBackground makes of a region.

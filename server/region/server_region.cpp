@@ -15,14 +15,13 @@ CZelTitleServerRegion::CZelTitleServerRegion(const CRegionAccess& access, const 
 void CZelTitleServerRegion::FinalRelease() {
     m_Access.Region().DetachObject();
     // What the region held, a long name among it, takes long to free, so it is freed after the lock.
-    NamePtr name;
+    CNameLeftovers names;
     CRegionList::Leftovers leftovers;
     m_Access.UnderTargetLock([&](CRegion& region) {
-        name = region.Naming().m_pName;
         if (region.Naming().m_bHeldByName) {
             region.Abandon();
         } else {
-            m_Names.ReleaseServerResources(region);
+            m_Names.ReleaseServerResources(region, names);
         }
         leftovers = m_Regions.TakeLeftovers();
         return S_OK;
@@ -82,20 +81,26 @@ STDMETHODIMP CZelTitleServerRegion::KeepPictureAlive(signed char KeepAlive, LONG
 
 STDMETHODIMP CZelTitleServerRegion::ResetRegion() {
     // The name is freed after the lock.
-    NamePtr name;
-    return m_Access.UnderTargetLock([&](CRegion& region) {
-        name = region.Naming().m_pName;
+    CNameLeftovers leftovers;
+    bool rebound = false;
+    ZEL_RETURN_IF_NOT_OK(m_Access.UnderTargetLock([&](CRegion& region) {
+        const uint64_t bindings = region.Naming().m_nBindings;
         if (!region.Naming().m_bHeldByName) {
-            m_Names.Unname(region);
+            m_Names.Unname(region, leftovers);
             region.ResetRegion();
         }
+        rebound = region.Naming().m_nBindings != bindings;
         return S_OK;
-    });
+    }));
+    if (rebound) {
+        TellOwnerTheName();
+    }
+    return S_OK;
 }
 
 STDMETHODIMP CZelTitleServerRegion::SetBackground(BSTR Name, LONG z, ULONG BackgroundRegionFlags) {
-    return Rename(Name, [&](CRegion& region, const CNameLookup& name) {
-        return m_Names.SetBackground(region, name, z, BackgroundRegionFlags);
+    return Rename(Name, [&](CRegion& region, const CNameLookup& name, CNameLeftovers& leftovers) {
+        return m_Names.SetBackground(region, name, z, BackgroundRegionFlags, leftovers);
     });
 }
 
@@ -114,8 +119,9 @@ STDMETHODIMP CZelTitleServerRegion::GetSecondaryVolume(double* pVolume) {
 }
 
 STDMETHODIMP CZelTitleServerRegion::SetTitleRegionName(BSTR Name) {
-    return Rename(Name,
-                  [&](CRegion& region, const CNameLookup& name) { return m_Names.SetTitleRegionName(region, name); });
+    return Rename(Name, [&](CRegion& region, const CNameLookup& name, CNameLeftovers& leftovers) {
+        return m_Names.SetTitleRegionName(region, name, leftovers);
+    });
 }
 
 // The copy is made without the target's lock, from the name that the region has shared.
@@ -177,18 +183,17 @@ HRESULT CZelTitleServerRegion::Rename(BSTR text, Naming naming) {
         name.name = CName::CopyOf(text);
         return S_OK;
     }));
-    // The former name too is freed after the lock.
-    NamePtr former;
     ZEL_RETURN_IF_NOT_OK(m_Access.UnderTargetLock([&](const CRegion& region) {
-        former = region.Naming().m_pName;
         m_Names.PlanNaming(region, name);
         return S_OK;
     }));
     name.comparisons.Compare();
+    // The former name too is freed after the lock.
+    CNameLeftovers leftovers;
     bool rebound = false;
     const HRESULT result = m_Access.UnderTargetLock([&](CRegion& region) {
         const uint64_t bindings = region.Naming().m_nBindings;
-        const HRESULT answer = naming(region, name);
+        const HRESULT answer = naming(region, name, leftovers);
         rebound = region.Naming().m_nBindings != bindings;
         return answer;
     });

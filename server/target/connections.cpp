@@ -69,24 +69,18 @@ STDMETHODIMP CConnections::GetOwnersInfo(IZelResourcesOwnersInfoCollection* pCol
 // What leaves is only unlinked under the lock, however much it is, and is freed and cut off from its stubs after it.
 void CConnections::CleanUp(const OwnerTest& hasGone) {
     // Declared first, so that they are destroyed after the lock is released.
-    Registrations removed;
+    CNameLeftovers names;
     CRegionList::Leftovers leftovers;
-    std::list<NamePtr> names;
     CRegionList::StubCut cut;
     {
         const std::lock_guard lock(m_Lock);
         m_Regions.ForEachFromLast([&](CRegion& region) {
             if (region.IsDueForCleanUp(hasGone)) {
-                // Without room for it, a name is freed under the lock.
-                zel::Guarded([&] {
-                    names.push_back(region.Naming().m_pName);
-                    return S_OK;
-                });
-                m_Names.ReleaseServerResources(region);
+                m_Names.ReleaseServerResources(region, names);
             }
         });
         std::erase_if(m_ConnectedOwners, hasGone);
-        m_Names.ReleaseOwnerResources(hasGone, removed);
+        m_Names.ReleaseOwnerResources(hasGone, names);
         leftovers = m_Regions.TakeLeftovers();
         cut = m_Regions.TakeStubCut();
     }

@@ -32,7 +32,8 @@ HRESULT CZelTitleServerTarget::FinalConstruct() {
 void CZelTitleServerTarget::FinalRelease() {
     compositor.StopWorkers();
     // Only regions that keep-alive has held past their clients are left by now.
-    regions.ForEachFromLast([&](CRegion& region) { names.ReleaseServerResources(region); });
+    CNameLeftovers leftovers;
+    regions.ForEachFromLast([&](CRegion& region) { names.ReleaseServerResources(region, leftovers); });
     names.Clear();
     customDataTypes.Clear();
     delivery.DropHelpers();

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -17,6 +18,47 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr Rect kTitlePlace{0, 0, 64, 48};
+// Enough for a region that shows nothing.
+constexpr LONGLONG kSmallQueueBytes = 4096;
+
+// Each thread in the multithreaded apartment.
+void InThreads(int threads, const std::function<void(int)>& work) {
+    std::vector<std::jthread> running;
+    for (int thread = 0; thread < threads; ++thread) {
+        running.emplace_back([&, thread] {
+            const zel::COsThreadComScope apartment(zel::ThreadPriorityMode::kNormal, false, 0);
+            work(thread);
+        });
+    }
+}
+
+// A number keeps the names apart; the rest varies their length and their form, as the names of a long list would.
+std::wstring NameOfItem(int64_t item) {
+    Dice dice(static_cast<uint32_t>(item));
+    return std::wstring(dice.Below(24), static_cast<wchar_t>(L'a' + dice.Below(26))) + std::to_wstring(item) +
+           (dice.OneIn(4) ? L"#" + std::to_wstring(dice.Any()) : L"");
+}
+
+// Asks for keep-alive on each of the names of items from `first` to `end` from several threads, as fast as another
+// process can.
+void KeepAliveFromThreads(const Client& client, int64_t first, int64_t end, signed char keep, LONG atShot) {
+    constexpr int kThreads = 8;
+    InThreads(kThreads, [&](int thread) {
+        const auto named = client.As<IZelTitleNamedRegions2>();
+        for (int64_t name = first + thread; name < end; name += kThreads) {
+            ASSERT_OK(named->KeepPictureAlive(Bstr(NameOfItem(name)), keep, atShot));
+        }
+    });
+}
+
+void ExpectNoFrameLost(const std::vector<std::vector<double>>& times) {
+    Report("While attacked", times[kWhileAttacked]);
+    Report("Afterwards", times[kAfterwards]);
+    EXPECT_LE(Worst(times[kWhileAttacked]), kFramePeriodMs);
+    EXPECT_LE(WorstInARow(times[kWhileAttacked]), kFrameLimitMs);
+    EXPECT_LE(Worst(times[kAfterwards]), kFramePeriodMs);
+    EXPECT_LE(WorstInARow(times[kAfterwards]), kFrameLimitMs);
+}
 
 // Gives every name once, as an application might that names a value for each item of a long list.
 const CChildRole kNameHoarder("name-hoarder", [](CChannel& parent, const Arguments& arguments) {
@@ -154,6 +196,136 @@ TEST(SerialNameVolume, ALongCallbackTextCostsTheFrameNothingWhenItIsListed) {
     EXPECT_LE(Worst(times[kWhileAttacked]), kFramePeriodMs);
     EXPECT_LE(WorstInARow(times[kWhileAttacked]), kFrameLimitMs);
     EXPECT_LE(WorstInARow(times[kAfterwards]), kFrameLimitMs);
+}
+
+// Puts a thousand regions under one name from several threads, as a wall of screens might that a client fills, and has
+// them leave the name and take it again from four threads for a while. Under a ranked name each region has a name of
+// its own, with the one key. Once it is done, it ends with all of them.
+const CChildRole kCrowd("crowd", [](CChannel& parent, const Arguments& arguments) {
+    constexpr int kMakers = 8;
+    constexpr int kMovers = 4;
+    constexpr auto kMoving = std::chrono::seconds(2);
+    const Client client(Decoded(arguments[0]));
+    const auto count = std::stoul(arguments[1]);
+    const bool ranked = arguments[2] == "ranked";
+    const auto seed = static_cast<uint32_t>(std::stoul(arguments[3]));
+    const auto nameOf = [&](size_t index) {
+        return ranked ? L"Crowd#" + std::to_wstring(index) : std::wstring(L"Crowd");
+    };
+    std::vector<Region> crowd(count);
+    InThreads(kMakers, [&](int thread) {
+        for (size_t index = thread; index < count; index += kMakers) {
+            crowd[index] = client.CreateRegion(kSmallQueueBytes);
+            crowd[index].Name(nameOf(index));
+        }
+    });
+    const Clock::time_point end = Clock::now() + kMoving;
+    InThreads(kMovers, [&](int thread) {
+        Dice dice(seed + thread);
+        while (Clock::now() < end) {
+            const size_t index = kMovers * dice.Below(count / kMovers) + thread;
+            crowd[index].Name(L"");
+            crowd[index].Name(nameOf(index));
+        }
+    });
+    parent.Send("done");
+    if (arguments[4] == "killed") {
+        parent.WaitUntilClosed();
+    }
+});
+
+void ExpectCrowdLosesNoFrame(const char* ranking, Ending ending) {
+    constexpr int kRegions = 1000;
+    TimedBoard board;
+    ExpectNoFrameLost(board.Withstand(
+        kCrowd,
+        {std::to_string(kRegions), ranking, std::to_string(TrialSeed()), ending == Ending::kKilled ? "killed" : "ends"},
+        ending));
+}
+
+TEST(SerialNameVolume, ACrowdOfOneNameThatComesGoesAndEndsCostsTheFrameNothing) {
+    ExpectCrowdLosesNoFrame("plain", Ending::kByItself);
+}
+
+TEST(SerialNameVolume, ARankedCrowdThatComesGoesAndIsKilledCostsTheFrameNothing) {
+    ExpectCrowdLosesNoFrame("ranked", Ending::kKilled);
+}
+
+// Gives eight regions names of millions of characters, each of its own under one key, and is killed with them.
+const CChildRole kLongNames("long-names", [](CChannel& parent, const Arguments& arguments) {
+    constexpr size_t kNameLength = 20'000'000;
+    constexpr int kRegions = 8;
+    const Client client(Decoded(arguments[0]));
+    const std::wstring key = std::wstring(kNameLength, L'N') + L"#";
+    std::vector<Region> regions;
+    for (int index = 0; index < kRegions; ++index) {
+        regions.push_back(client.CreateRegion(kSmallQueueBytes));
+        regions.back().Name(key + std::to_wstring(index));
+    }
+    parent.Send("done");
+    parent.WaitUntilClosed();
+});
+
+TEST(SerialNameVolume, LongNamesOfAKilledClientCostTheFrameNothing) {
+    TimedBoard board;
+    ExpectNoFrameLost(board.Withstand(kLongNames, {}, Ending::kKilled));
+}
+
+// Asks a hundred thousand names to keep their pictures alive from one global shot on, far enough ahead for the requests
+// to be made, and waits until that shot has passed.
+const CChildRole kKeepAliveCrowd("keep-alive-crowd", [](CChannel& parent, const Arguments& arguments) {
+    constexpr LONG kShotsPerSecond = 50;
+    const Client client(Decoded(arguments[0]));
+    const auto count = std::stoll(arguments[1]);
+    const auto clock = client.As<IZelTitleTargetTimes>();
+    const auto now = [&] {
+        ULONG render = 0;
+        ULONG show = 0;
+        Require(clock->GetTargetTimes(&render, &show), "GetTargetTimes");
+        return static_cast<LONG>(render);
+    };
+    // The first hundredth of the names tells how long all of them will take, with room to spare.
+    const int64_t probed = count / 100;
+    const Clock::time_point start = Clock::now();
+    KeepAliveFromThreads(client, 0, probed, 0, 0);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count() * static_cast<double>(count) /
+                           static_cast<double>(probed);
+    const LONG due = now() + static_cast<LONG>(1.4 * seconds * kShotsPerSecond) + kShotsPerSecond;
+    KeepAliveFromThreads(client, 0, count, 1, due);
+    std::cout << "The requests were done " << due - now() << " shots ahead" << std::endl;
+    EXPECT_LT(now(), due) << "The requests were not all made in time";
+    while (now() <= due + kShotsPerSecond) {
+        Sleep(100);
+    }
+    parent.Send("done");
+});
+
+TEST(SerialNameVolume, KeepAliveThatManyNamesBeginAtOneShotCostsTheFrameNothing) {
+    TimedBoard board;
+    board.SetProperty(ZelServerTargetProperty_EnableKeepAlive, 1);
+    ExpectNoFrameLost(board.Withstand(kKeepAliveCrowd, {std::to_string(TrialCount(100'000))}));
+}
+
+// Leaves a hundred thousand names behind, and then asks again and again from eight threads to delete the names that
+// begin with a text that none of them begins with.
+const CChildRole kPrefixDeleter("prefix-deleter", [](CChannel& parent, const Arguments& arguments) {
+    constexpr int kThreads = 8;
+    constexpr auto kDeleting = std::chrono::seconds(4);
+    const Client client(Decoded(arguments[0]));
+    KeepAliveFromThreads(client, 0, std::stoll(arguments[1]), 0, 0);
+    const Clock::time_point end = Clock::now() + kDeleting;
+    InThreads(kThreads, [&](int) {
+        const auto named = client.As<IZelTitleNamedRegions2>();
+        while (Clock::now() < end) {
+            ASSERT_OK(named->DeleteNamedContext(Bstr(L"None"), 0));
+        }
+    });
+    parent.Send("done");
+});
+
+TEST(SerialNameVolume, DeletingByAPrefixAmongManyNamesCostsTheFrameNothing) {
+    TimedBoard board;
+    ExpectNoFrameLost(board.Withstand(kPrefixDeleter, {std::to_string(TrialCount(100'000))}));
 }
 
 }  // namespace

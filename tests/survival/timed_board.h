@@ -65,6 +65,8 @@ public:
     TimedBoard();
 
     const CCaptionSink& Sink() const { return *m_pSink; }
+    // Before the trial.
+    void SetProperty(ZelServerTargetProperty property, LONG value) { m_Board.SetProperty(property, value); }
 
     // Times the frames while an attacker in a process of its own runs, and for a while after it has gone with all its
     // regions. The attacker is given the class of the board's target manager first.

@@ -1,3 +1,8 @@
+#include <fmt/xchar.h>
+
+#include <array>
+#include <functional>
+
 #include "tests/server/names/name_scene.h"
 
 namespace zeltest {
@@ -122,6 +127,157 @@ TEST_F(KeepAlive, ThatIsTiedToHoldersLastsUntilTheLastOfThemHasGone) {
     board.Render();
     EXPECT_FALSE(IsOnAir(1));
     EXPECT_EQ(board.RegionCount(), 0);
+}
+
+// One side of a comparison. Its names are made in the same order on both sides, and each title has its own square.
+class Side : public NameBoard {
+public:
+    // More than a few shots let go of.
+    static constexpr int kNames = 300;
+    static constexpr int kTitles = 5;
+
+    static std::wstring NameOf(int index) { return L"Idle" + std::to_wstring(index); }
+
+    // A name that holds a region is visited at every shot, though the region is never on air.
+    explicit Side(bool visited) {
+        constexpr LONGLONG kQueueBytes = 4096;
+        board.SetProperty(ZelServerTargetProperty_EnableKeepAlive, 1);
+        for (int index = 0; index < kNames; ++index) {
+            if (visited) {
+                never.push_back(client.CreateRegion(kQueueBytes));
+                never.back().Name(NameOf(index));
+            } else {
+                StatsOf(NameOf(index));
+            }
+        }
+    }
+
+    void KeepAlive(const std::wstring& name, signed char keep, LONG atShot) const {
+        Require(names->KeepPictureAlive(Bstr(name), keep, atShot), "KeepPictureAlive");
+    }
+    void PutOnAir(int title, const std::wstring& name) {
+        titles[title] = AddNamed(name, {8 * title, 0, 8 * title + 8, 8}, title + 1);
+    }
+    // Its client has gone.
+    void Release(int title) {
+        titles[title].Release();
+        Require(board.As<IZelTitleServerTargetConnect>()->ReleaseLostOwners(), "ReleaseLostOwners");
+    }
+    std::array<bool, kTitles> OnAir() const {
+        std::array<bool, kTitles> onAir{};
+        for (int title = 0; title < kTitles; ++title) {
+            onAir[title] = board.Frame().At(8 * title, 0) == kWhite;
+        }
+        return onAir;
+    }
+    Texts ObserveNames() const {
+        Texts seen;
+        for (int index = 0; index < kNames; ++index) {
+            seen.push_back(Describe(StatsOf(NameOf(index))));
+            const SignalState signal = SignalOf(NameOf(index));
+            seen.push_back(
+                fmt::format(L"{} at quality {}, {} behind", signal.source, int{signal.quality}, signal.delay));
+        }
+        return seen;
+    }
+
+    std::vector<Region> never;
+    std::array<Region, kTitles> titles;
+};
+
+// However many names begin keeping alive at one shot, the newest of them has it from then on, as if every shot had
+// visited them in order. On one side every shot visits those names; on the other, no shot does. Both must show the same
+// frames and the same names, shot by shot, and let the same titles outlive their clients.
+TEST(ManyKeepAlives, PassOnAtTheirShotsAsIfEveryShotVisitedTheirNames) {
+    using Names = std::vector<int>;
+    const auto range = [](int first, int end) {
+        Names indices;
+        for (int index = first; index < end; ++index) {
+            indices.push_back(index);
+        }
+        return indices;
+    };
+    // Begun at one shot, the newest is 294; at the next, 289, which is older.
+    const Names atThree = [&] {
+        Names indices = range(0, 250);
+        const Names more = range(290, 300);
+        indices.insert(indices.end(), more.begin(), more.end());
+        return indices;
+    }();
+    const struct {
+        const char* moment;
+        std::function<void(Side&)> before;
+        LONG shots;
+        std::array<bool, Side::kTitles> onAir;
+    } steps[] = {
+        {"a title keeps alive",
+         [](Side& side) {
+             side.PutOnAir(0, L"First");
+             side.KeepAlive(L"First", 1, 0);
+         },
+         1,
+         {true, false, false, false, false}},
+        {"its client has gone, and many names are to begin keeping alive",
+         [&](Side& side) {
+             side.Release(0);
+             for (const int index : atThree) {
+                 side.KeepAlive(Side::NameOf(index), 1, -3);
+             }
+             for (const int index : range(295, 300)) {
+                 side.KeepAlive(Side::NameOf(index), 0, 0);
+             }
+             for (const int index : range(250, 290)) {
+                 side.KeepAlive(Side::NameOf(index), 1, -4);
+             }
+         },
+         1,
+         {true, false, false, false, false}},
+        {"two shots before", [](Side&) {}, 1, {true, false, false, false, false}},
+        {"a shot before", [](Side&) {}, 1, {true, false, false, false, false}},
+        {"the first of them begin", [](Side&) {}, 1, {false, false, false, false, false}},
+        {"the others begin",
+         [](Side& side) {
+             side.KeepAlive(Side::NameOf(5), 1, -2);
+             side.PutOnAir(1, Side::NameOf(294));
+             side.PutOnAir(2, Side::NameOf(289));
+         },
+         1,
+         {false, true, true, false, false}},
+        // One of the first comes on air, whose keep-alive has begun and passed on.
+        {"their clients have gone",
+         [](Side& side) {
+             side.Release(1);
+             side.Release(2);
+             side.PutOnAir(4, Side::NameOf(200));
+         },
+         1,
+         {false, false, true, false, true}},
+        {"one that was asked again begins",
+         [](Side& side) { side.Release(4); },
+         1,
+         {false, false, false, false, false}},
+        {"a frame passes over the shot at which another begins",
+         [](Side& side) {
+             side.KeepAlive(Side::NameOf(7), 1, -1);
+             side.PutOnAir(3, Side::NameOf(7));
+         },
+         12,
+         {false, false, false, true, false}},
+        {"its client has gone", [](Side& side) { side.Release(3); }, 1, {false, false, false, true, false}},
+        {"it stops", [](Side& side) { side.KeepAlive(Side::NameOf(7), 0, 0); }, 1, {false, false, false, false, false}},
+    };
+    Side unvisited(false);
+    Side visited(true);
+    for (const auto& [moment, before, shots, onAir] : steps) {
+        SCOPED_TRACE(moment);
+        for (Side* side : {&unvisited, &visited}) {
+            before(*side);
+            side->board.Render(shots);
+        }
+        EXPECT_EQ(unvisited.OnAir(), onAir);
+        EXPECT_TRUE(Matches(unvisited.board.Frame(), visited.board.Frame()));
+        EXPECT_EQ(unvisited.ObserveNames(), visited.ObserveNames());
+    }
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+#include <random>
+#include <set>
+
 #include "tests/server/names/name_scene.h"
 
 namespace zeltest {
@@ -146,6 +149,56 @@ TEST_F(Naming, DeletingForgetsTheMatchingNamesThatNothingUses) {
             return names2->GetSecondaryVolume(Bstr(name), &volume) == S_OK && volume == 1;
         });
         EXPECT_EQ(remembered, left);
+    }
+}
+
+// However the names came and went, a deletion forgets every name that it matches and that nothing uses, and no other. A
+// model of the names that have records decides beside the target.
+TEST_F(Naming, DeletingForgetsWhatItMatchesHoweverTheNamesCameAndWent) {
+    constexpr int kSteps = 400;
+    // Keys that begin alike, names that hold more than their keys, and a key that is only the mark.
+    const Texts given{L"A",    L"Ab",   L"Abc", L"Abd",     L"B", L"Ba", L"Ab#1",
+                      L"Ab#2", L"Abc#", L"Ca",  L"C\u00e9", L"a", L"#"};
+    const Texts texts{L"", L"A", L"Ab", L"Ab#", L"Ab#1", L"Abc", L"Abcd", L"B", L"C", L"Z", L"a", L"#"};
+    const auto keyOf = [](const std::wstring& name) {
+        const size_t mark = name.find(L'#');
+        return mark == std::wstring::npos ? name : name.substr(0, mark + 1);
+    };
+    Texts keys;
+    for (const std::wstring& name : given) {
+        keys.push_back(keyOf(name));
+    }
+    const Region user = client.CreateRegion();
+    std::wstring used;
+    std::set<std::wstring> kept;
+    std::mt19937 dice(11);
+    for (int step = 0; step < kSteps; ++step) {
+        SCOPED_TRACE(step);
+        const std::wstring& name = given[dice() % given.size()];
+        const std::wstring& text = texts[dice() % texts.size()];
+        switch (dice() % 3) {
+        case 0:
+            ASSERT_OK(names2->SetSecondaryVolume(Bstr(name), 2));
+            kept.insert(keyOf(name));
+            break;
+        case 1:
+            used = dice() % 4 == 0 ? L"" : keyOf(name);
+            user.Name(used.empty() ? L"" : name);
+            if (!used.empty()) {
+                kept.insert(used);
+            }
+            break;
+        default: {
+            const bool exact = dice() % 2 == 0;
+            ASSERT_OK(names->DeleteNamedContext(Bstr(text), exact ? 1 : 0));
+            std::erase_if(kept, [&](const std::wstring& key) {
+                return key != used && (exact ? key == text : key.starts_with(text));
+            });
+        }
+        }
+        for (const std::wstring& key : keys) {
+            ASSERT_EQ(VersionOf(key) != 0, kept.contains(key)) << testing::PrintToString(key);
+        }
     }
 }
 

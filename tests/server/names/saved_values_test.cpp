@@ -158,7 +158,7 @@ TEST_F(ValuesByName, OfANameWithoutRegionsShowInItsStatisticsFromTheNextFrameOn)
 
 // What every shot would have made of a name that no shot visits is worked out when it is read. So it shows what a name
 // shows that every shot visits, because it holds a region, though one that is never its source. Only the idle name is
-// kept alive: a single name can be, and it is then visited at the shot at which that begins.
+// kept alive: a single name can be, and no shot need visit it for that either.
 TEST_F(ValuesByName, OfANameThatNoShotVisitsAreWhatEveryShotWouldHaveMadeOfThem) {
     board.SetProperty(ZelServerTargetProperty_EnableKeepAlive, 1);
     board.RenderFrames(2);

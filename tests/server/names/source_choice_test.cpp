@@ -1,3 +1,5 @@
+#include <random>
+
 #include "tests/server/names/capture_recorder.h"
 
 namespace zeltest {
@@ -172,6 +174,72 @@ TEST_F(SourceChoice, GoesByNameAsTheRegionsOfAKeyComeAndGo) {
     c.Name(L"");
     a.Name(L"Cam#e");
     EXPECT_EQ(sourceDepth(), 1);
+}
+
+// However many regions have taken the name and left it, in whatever order, the source is the one that the rules choose
+// among those that carry it now: under a ranked key the smallest name, under another the newest that has not been
+// displaced, and among equals the source of the frame before. A model of the rules chooses beside the target.
+TEST_F(SourceChoice, FollowsItsRulesHoweverTheRegionsOfANameComeAndGo) {
+    constexpr int kRegions = 10;
+    constexpr int kSteps = 150;
+    struct Member {
+        Region region;
+        LONG z;
+        std::wstring name;
+        bool selected = true;  // As activation leaves it.
+    };
+    const struct {
+        const wchar_t* key;
+        std::vector<std::wstring> taken;
+    } keys[] = {
+        {L"Wall#", {L"Wall#", L"Wall#a", L"Wall#ab", L"Wall#b", L"Wall#10", L"Wall#9"}},
+        {L"Wall", {L"Wall"}},
+    };
+    LONG depth = 1;
+    for (const auto& [key, taken] : keys) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(key)));
+        const bool ranked = std::wstring_view(key).ends_with(L'#');
+        std::vector<Member> members;
+        for (int index = 0; index < kRegions; ++index) {
+            members.push_back({client.AddRegion({0, 0, 8, 8}, depth), depth, L""});
+            ++depth;
+        }
+        std::vector<Member*> joined;
+        std::mt19937 dice(7);
+        for (int step = 0; step < kSteps; ++step) {
+            SCOPED_TRACE(step);
+            Member& member = members[dice() % kRegions];
+            const std::wstring name = dice() % 3 == 0 ? L"" : taken[dice() % taken.size()];
+            if (name != member.name) {
+                std::erase(joined, &member);
+                if (!name.empty()) {
+                    joined.push_back(&member);
+                }
+                member.name = name;
+                member.region.Name(name);
+            }
+            board.Render();
+
+            const Member* source = nullptr;
+            for (auto rival = joined.rbegin(); rival != joined.rend(); ++rival) {
+                const Member& next = **rival;
+                if (!ranked && next.selected) {
+                    source = &next;
+                    break;
+                }
+                const bool wins = source == nullptr || next.name < source->name ||
+                                  (next.name == source->name && next.selected && !source->selected);
+                source = ranked && wins ? &next : source;
+            }
+            for (Member* listed : joined) {
+                listed->selected = listed == source;
+            }
+            ASSERT_EQ(SignalOf(key).source, source != nullptr ? source->name : L"");
+            if (source != nullptr) {
+                ASSERT_EQ(StatsOf(key).z, source->z);
+            }
+        }
+    }
 }
 
 TEST_F(SourceChoice, StaysWithThePreviousSourceAmongEquals) {

@@ -91,6 +91,15 @@ TEST(Connections, AnOwnerBearsTheNameThatItsRegionIsBoundTo) {
     EXPECT_EQ(OwnerNames(board), (std::vector<std::wstring>{L"ticker", L"", L""}));
 }
 
+TEST(Connections, AnOwnerForgetsTheNameOfARegionThatIsReset) {
+    Board board;
+    const BareRegion region(board, kSquare, 1);
+    ASSERT_OK(region.As<IZelTitleServerRegionName>()->SetTitleRegionName(Bstr(L"logo")));
+    EXPECT_EQ(OwnerNames(board), std::vector<std::wstring>{L"logo"});
+    ASSERT_OK(region->ResetRegion());
+    EXPECT_EQ(OwnerNames(board), std::vector<std::wstring>{L""});
+}
+
 TEST(Connections, CleanUpTakesEveryRegionOfAnOwnerAndNoOther) {
     Board board;
     const BareRegion leaving(board, kSquare, 2);
