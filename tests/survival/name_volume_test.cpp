@@ -200,7 +200,7 @@ TEST(SerialNameVolume, ALongCallbackTextCostsTheFrameNothingWhenItIsListed) {
 
 // Puts a thousand regions under one name from several threads, as a wall of screens might that a client fills, and has
 // them leave the name and take it again from four threads for a while. Under a ranked name each region has a name of
-// its own, with the one key. Once it is done, it ends with all of them.
+// its own, with the one key. Once it is done, it exits with all of them, releasing none, or waits to be killed.
 const CChildRole kCrowd("crowd", [](CChannel& parent, const Arguments& arguments) {
     constexpr int kMakers = 8;
     constexpr int kMovers = 4;
@@ -232,6 +232,7 @@ const CChildRole kCrowd("crowd", [](CChannel& parent, const Arguments& arguments
     if (arguments[4] == "killed") {
         parent.WaitUntilClosed();
     }
+    ExitProcess(0);
 });
 
 void ExpectCrowdLosesNoFrame(const char* ranking, Ending ending) {
