@@ -27,21 +27,29 @@ void CKeepAliveStarts::Set(CNamedRegionSavedState& record, int64_t shot) {
     start = listed;
 }
 
-// Only the first shot may find starts listed under shots before it. Of several shots, the latest one's starts are
-// those that fall due, and the others have been dealt with.
+// Only the first shot may find starts listed under shots before it, as the clock passes over what elapses before the
+// first frame: a visit would find them all due at once, and the newest would have it.
 CKeepAliveStarts::RecordPtr CKeepAliveStarts::BeginShot(int64_t globalShot) {
     m_nShotBefore = m_nShot;
     m_nShot = globalShot;
     LetGoOfThosePassed();
-    const auto [newest, shot] = NewestOfLatestShot(m_nShot);
-    m_nShotBefore = newest ? std::max(m_nShotBefore, shot - 1) : m_nShotBefore;
+    RecordPtr newest;
+    for (auto next = m_Starts.lower_bound({m_nShotBefore + 1, 0});
+         next != m_Starts.end() && next->first.first <= m_nShot;) {
+        const auto afterShot = m_Starts.lower_bound({next->first.first + 1, 0});
+        const RecordPtr& newestOfShot = std::prev(afterShot)->second;
+        if (!newest || newestOfShot->Order() > newest->Order()) {
+            newest = newestOfShot;
+        }
+        next = afterShot;
+    }
     return newest;
 }
 
 // The others have been dealt with once the shots have passed.
 CKeepAliveStarts::RecordPtr CKeepAliveStarts::PassOver(int64_t endShot) {
     m_nShotBefore = m_nShot;
-    RecordPtr inForce = NewestOfLatestShot(endShot - 1).first;
+    RecordPtr inForce = NewestOfLatestShot(endShot - 1);
     m_nShot = std::max(m_nShot, endShot - 1);
     return inForce;
 }
@@ -55,12 +63,10 @@ void CKeepAliveStarts::Clear() {
     m_Starts.clear();
 }
 
-std::pair<CKeepAliveStarts::RecordPtr, int64_t> CKeepAliveStarts::NewestOfLatestShot(int64_t lastShot) const {
+CKeepAliveStarts::RecordPtr CKeepAliveStarts::NewestOfLatestShot(int64_t lastShot) const {
     const auto after = m_Starts.lower_bound({lastShot + 1, 0});
-    if (after == m_Starts.begin() || std::prev(after)->first.first <= m_nShotBefore) {
-        return {nullptr, 0};
-    }
-    return {std::prev(after)->second, std::prev(after)->first.first};
+    return after != m_Starts.begin() && std::prev(after)->first.first > m_nShotBefore ? std::prev(after)->second
+                                                                                      : nullptr;
 }
 
 void CKeepAliveStarts::LetGoOfThosePassed() {

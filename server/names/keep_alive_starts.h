@@ -20,7 +20,8 @@ public:
     // From that global shot on, or from the next shot if it has passed; 0 for none. It throws std::bad_alloc for a shot
     // that is not 0.
     void Set(CNamedRegionSavedState& record, int64_t shot);
-    // Before the names are visited at a shot: the newest of those whose keep-alive falls due at it, or null.
+    // Before the names are visited at a shot: the newest of those whose keep-alive falls due at it, or null. At the
+    // first shot, those listed under the shots before it fall due too.
     RecordPtr BeginShot(int64_t globalShot);
     // For the shots that a frame passes over, up to the one before `endShot`: of those whose keep-alive falls due at
     // the latest of them, the newest, which is in force once they have passed; or null.
@@ -33,9 +34,8 @@ private:
     using Start = std::pair<int64_t, uint64_t>;  // The shot, and the record's order.
 
     void LetGoOfThosePassed();
-    // The newest of those listed under the latest shot that has any after `m_nShotBefore` up to `lastShot`, and that
-    // shot.
-    std::pair<RecordPtr, int64_t> NewestOfLatestShot(int64_t lastShot) const;
+    // The newest of those listed under the latest shot that has any after `m_nShotBefore` up to `lastShot`.
+    RecordPtr NewestOfLatestShot(int64_t lastShot) const;
 
     std::map<Start, RecordPtr> m_Starts;
     int64_t m_nShot = -1;        // The last shot begun.

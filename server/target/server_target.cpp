@@ -31,9 +31,12 @@ HRESULT CZelTitleServerTarget::FinalConstruct() {
 // Whatever may still call the target as it goes is let go here, while the target can answer.
 void CZelTitleServerTarget::FinalRelease() {
     compositor.StopWorkers();
-    // Only regions that keep-alive has held past their clients are left by now.
-    CNameLeftovers leftovers;
-    regions.ForEachFromLast([&](CRegion& region) { names.ReleaseServerResources(region, leftovers); });
+    // Only regions that keep-alive has held past their clients are left by now. Their owners forget their names while
+    // the resource server runs.
+    {
+        CNameLeftovers leftovers;
+        regions.ForEachFromLast([&](CRegion& region) { names.ReleaseServerResources(region, leftovers); });
+    }
     names.Clear();
     customDataTypes.Clear();
     delivery.DropHelpers();

@@ -63,6 +63,18 @@ TEST_F(KeepAlive, BeginsAtItsOwnShotInAFrameThatCatchesUp) {
     EXPECT_TRUE(Outlives(std::move(first)));
 }
 
+// The shots before the first frame pass without a visit, so the first one finds all that fell due meanwhile, and the
+// newest has it, whichever began last.
+TEST_F(KeepAlive, ThatFellDueBeforeTheFirstFrameGoesToTheNewestName) {
+    Region older = AddTitle(L"Older", 1);
+    Region newer = AddTitle(L"Newer", 2);
+    ASSERT_OK(names->KeepPictureAlive(Bstr(L"Older"), 1, 5));
+    ASSERT_OK(names->KeepPictureAlive(Bstr(L"Newer"), 1, 3));
+    board.Render(10);
+    EXPECT_TRUE(Outlives(std::move(newer)));
+    EXPECT_FALSE(Outlives(std::move(older)));
+}
+
 TEST_F(KeepAlive, NeedsTheBoardsConsentAndAName) {
     EXPECT_RESULT(client.CreateRegion()->KeepPictureAlive(1, 0), E_ACCESSDENIED);
 
