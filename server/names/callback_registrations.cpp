@@ -24,25 +24,28 @@ HRESULT RegionCallbackRegistration::SendRegionCallbackNotification(BSTR text) co
     return S_OK;
 }
 
+// Made after the target's lock, so any shortage of memory is answered here.
 HRESULT ListRegistrations(std::span<const Registrations::value_type> registrations, RegionCallbackListEntry** ppList,
                           LONG* pCount) {
-    // All are copied first: a callback object that was started without its text could not tell that it is missing.
-    std::vector<zel::ZelComBSTR> texts;
-    for (const auto& registration : registrations) {
-        texts.push_back(registration->InitStr);
-    }
-    auto* entries = static_cast<RegionCallbackListEntry*>(zel::OsTaskMemAlloc(texts.size() * sizeof **ppList));
-    if (entries == nullptr) {
-        return E_OUTOFMEMORY;
-    }
-    LONG count = 0;
-    for (const auto& registration : registrations) {
-        entries[count] = {registration->Type, registration->Id, registration->Clsid, texts[count].Detach()};
-        ++count;
-    }
-    *ppList = entries;
-    *pCount = count;
-    return S_OK;
+    return zel::Guarded([&] {
+        // All are copied first: a callback object that was started without its text could not tell that it is missing.
+        std::vector<zel::ZelComBSTR> texts;
+        for (const auto& registration : registrations) {
+            texts.push_back(registration->InitStr);
+        }
+        auto* entries = static_cast<RegionCallbackListEntry*>(zel::OsTaskMemAlloc(texts.size() * sizeof **ppList));
+        if (entries == nullptr) {
+            return E_OUTOFMEMORY;
+        }
+        LONG count = 0;
+        for (const auto& registration : registrations) {
+            entries[count] = {registration->Type, registration->Id, registration->Clsid, texts[count].Detach()};
+            ++count;
+        }
+        *ppList = entries;
+        *pCount = count;
+        return S_OK;
+    });
 }
 
 }  // namespace zeltv

@@ -1,10 +1,19 @@
+#include <cstdlib>
 #include <thread>
 
 #include "framework/os_services.h"
 #include "tests/server/names/name_scene.h"
+#include "tests/support/import_redirect.h"
 
 namespace zeltest {
 namespace {
+
+// Refuses the library blocks of one size, so that a request runs short of memory at one place after another.
+size_t g_nRefusedSize = 0;
+
+void* RefuseOneSize(size_t bytes) {
+    return bytes == g_nRefusedSize ? nullptr : std::malloc(bytes);
+}
 
 class CListener : public zel::ZelComObjectRoot<CListener, &zel::CLINFO_NULL>,
                   public IZelTitleNamedRegionsNotificationCallback {
@@ -139,6 +148,26 @@ TEST_F(CallbackRegistrations, ThatAreRefusedKeepNothing) {
     EXPECT_EQ(count, 0);
     EXPECT_RESULT(names->GetRegionCallbacksList(name, nullptr, &count), E_POINTER);
     EXPECT_RESULT(names->GetRegionCallbacksVersion(name, nullptr), E_POINTER);
+}
+
+// The list is made after the lock: wherever memory runs short there, the request is refused and nothing is left.
+TEST_F(CallbackRegistrations, ThatCannotBeListedForWantOfMemoryAreRefused) {
+    for (int k = 0; k < 5; ++k) {
+        ASSERT_OK(Register(one, L"Cam"));
+    }
+    for (const size_t size : {8, 16, 32, 64}) {
+        SCOPED_TRACE(size);
+        RegionCallbackListEntry* list = nullptr;
+        LONG count = -1;
+        g_nRefusedSize = size;
+        {
+            const CImportRedirect shortage(L"ZelTavrix.dll", "malloc", RefuseOneSize);
+            EXPECT_RESULT(names->GetRegionCallbacksList(Bstr(L"Cam"), &list, &count), E_OUTOFMEMORY);
+        }
+        EXPECT_EQ(list, nullptr);
+        EXPECT_EQ(count, 0);
+    }
+    EXPECT_EQ(EntriesOf(L"Cam").size(), 5U);
 }
 
 TEST_F(CallbackRegistrations, AreReportedWithTheOtherRecordsOfLiveOwners) {
