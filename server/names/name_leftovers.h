@@ -8,6 +8,7 @@
 #include "server/names/callback_registrations.h"
 #include "server/names/region_name.h"
 #include "server/region/owners.h"
+#include "server/region/region_list.h"
 
 namespace zeltv {
 
@@ -50,6 +51,7 @@ struct CNameLeftovers {
     }
 
     std::list<CNameDeparture> departures;
+    CRegionList::Leftovers regions;  // What regions that frames let go held.
     Registrations registrations;
     std::vector<std::shared_ptr<CNamedRegionSavedState>> records;
 };

@@ -98,7 +98,12 @@ void CNameRegistry::ReleaseServerResources(CRegion& region, CNameLeftovers& left
     }
 }
 
+// Only keep-alive makes frames let regions go, so the thread that frees what they leave starts with the first request
+// for it, here or with a holder; a frame finds it started.
 HRESULT CNameRegistry::KeepPictureAlive(CNamedRegionSavedState& record, bool keep, int64_t atShot) {
+    if (keep) {
+        m_Freer.Start();
+    }
     KeepAliveState& state = record.KeepAlive();
     const bool on = keep && m_Target.properties.IsOn(ZelServerTargetProperty_EnableKeepAlive);
     m_KeepAliveStarts.Set(record, 0);
@@ -135,6 +140,7 @@ void CNameRegistry::AddRegistration(CNamedRegionSavedState& record, Registration
 }
 
 HRESULT CNameRegistry::AddKeepAliveOwner(CNamedRegionSavedState& record, const OwnerPtr& owner) {
+    m_Freer.Start();
     m_WithOwners.try_emplace(record.Order(), record.shared_from_this());
     return record.AddKeepAliveOwner(owner);
 }
@@ -204,6 +210,7 @@ void CNameRegistry::ChooseSources(bool isLastShotOfFrame, LONG soundBytes) {
     WalkInOrder(m_Awake, [&](CNamedRegionSavedState& record) { record.SelectSourceRegion(m_LeftByFrames); });
     ++m_nShotsChosen;
     std::erase_if(m_Awake, [](const auto& entry) { return !entry.second->NeedsFrame(); });
+    FreeShotLeftovers();
 }
 
 void CNameRegistry::SkipShots(LONG shots, bool advancesBeforeNames) {
@@ -215,6 +222,7 @@ void CNameRegistry::SkipShots(LONG shots, bool advancesBeforeNames) {
         record.PassOverShots(shots, advancesBeforeNames, m_LeftByFrames);
     });
     m_nShotsChosen += shots;
+    FreeShotLeftovers();
 }
 
 void CNameRegistry::ReportCaptureRegions() const {
@@ -326,6 +334,18 @@ void CNameRegistry::Wake(CNamedRegionSavedState& record) {
 
 void CNameRegistry::HandOverFrameLeftovers(CNameLeftovers& leftovers) {
     leftovers.departures.splice(leftovers.departures.end(), m_LeftByFrames.departures);
+    leftovers.regions.splice(leftovers.regions.end(), m_LeftByFrames.regions);
+    leftovers.regions.splice(leftovers.regions.end(), m_Regions.TakeLeftovers());
+}
+
+// Under the lock, requests take what they leave in the region list before they release it, so all that is there now
+// the frame has left.
+void CNameRegistry::FreeShotLeftovers() {
+    CRegionList::Leftovers regions = m_Regions.TakeLeftovers();
+    if ((!m_LeftByFrames.departures.empty() || !regions.empty()) &&
+        !m_Freer.HandOver(m_LeftByFrames.departures, regions)) {
+        m_LeftByFrames.regions.splice(m_LeftByFrames.regions.end(), regions);
+    }
 }
 
 }  // namespace zeltv

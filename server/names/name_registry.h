@@ -8,6 +8,7 @@
 
 #include "server/names/keep_alive_starts.h"
 #include "server/names/key_index.h"
+#include "server/names/leftover_freer.h"
 #include "server/names/named_region.h"
 
 namespace zeltv {
@@ -75,6 +76,8 @@ public:
     // only to delete those that it has found. The caller destroys the leftovers without the lock: freeing a long key
     // takes long.
     void DeleteNamedContext(std::recursive_mutex& lock, std::wstring_view text, bool exact, CNameLeftovers& leftovers);
+    // Once stopped, the thread that frees what frames leave has freed all of it.
+    void StopFreeing() { m_Freer.Stop(); }
     void Clear();
 
     void ChooseSources(bool isLastShotOfFrame, LONG soundBytes);
@@ -103,6 +106,8 @@ private:
     void Wake(CNamedRegionSavedState& record);
     // Whoever leaves something with the names takes what frames have left too, off the frame's thread.
     void HandOverFrameLeftovers(CNameLeftovers& leftovers);
+    // At the end of a frame's shot, what it let go goes to the freer, or else waits for the next who leaves something.
+    void FreeShotLeftovers();
 
     const RegionSurroundings& m_Target;
     CRegionList& m_Regions;
@@ -118,8 +123,9 @@ private:
     std::map<uint64_t, RecordPtr> m_WithOwners;
     CKeepAliveStarts m_KeepAliveStarts;
     CNamedRegionSavedState* m_pKeptAlive = nullptr;  // The one record whose keep-alive is in force, if any.
-    // What the regions that keep-alive let go in frames left, until the next clean-up.
+    // What the regions that keep-alive let go in frames left, until the freer or the next request takes it.
     CNameLeftovers m_LeftByFrames;
+    CLeftoverFreer m_Freer;
     uint64_t m_nRecordsMade = 0;
     uint64_t m_nShotsChosen = 0;
 };

@@ -133,21 +133,16 @@ void CNamedRegionSavedState::ReportCaptureRegion() {
                                        m_Target.format.FrameRate());
 }
 
-// What a region that it lets go held is freed here, and its stubs cut, since a frame has no moment after the lock; its
-// name is left for the next request or clean-up.
+// A frame has no moment after the lock, so what a region that it lets go held, its name among it, is left for the
+// registry to free off the frame's thread, and the next clean-up cuts its stubs.
 void CNamedRegionSavedState::HoldOnly(const CRegion* held, CNameLeftovers& leftovers) {
-    bool detached = false;
     m_Regions.ForEachFromLast([&](CRegion& region) {
         const bool wasHeld = std::exchange(region.Naming().m_bHeldByName, &region == held);
         // The clean-up has spared it for as long as it was held.
         if (wasHeld && region.IsDueForCleanUp({})) {
             LetGo(region, leftovers);
-            detached = true;
         }
     });
-    if (detached) {
-        m_AllRegions.FreeLeftoversAndCutStubs();
-    }
 }
 
 void CNamedRegionSavedState::UpdateFromRegion(CRegion& source) {

@@ -107,14 +107,6 @@ void CRegionList::FinishStubCut(const StubCut& cut, bool done) {
     }
 }
 
-void CRegionList::FreeLeftoversAndCutStubs() {
-    m_Leftovers.clear();
-    StubCut cut = TakeStubCut();
-    if (!cut.IsEmpty()) {
-        FinishStubCut(cut, CutStubs(cut));
-    }
-}
-
 CRegion* CRegionList::FindRegionById(const CTitleFifoId& id) const {
     const auto found =
         std::ranges::find_if(m_Regions, [&](const auto& region) { return region && region->FifoId() == id; });

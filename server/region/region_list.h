@@ -47,8 +47,6 @@ public:
     static bool CutStubs(StubCut& cut);
     // Under the lock again. The regions of a cut that failed are taken by a later clean-up.
     void FinishStubCut(const StubCut& cut, bool done);
-    // All of that at once, under the lock, for a caller that has no moment after it.
-    void FreeLeftoversAndCutStubs();
 
     bool IsEmpty() const { return Count() == 0; }
     LONG Count() const { return static_cast<LONG>(m_Regions.size() - m_nGaps); }

@@ -31,6 +31,7 @@ HRESULT CZelTitleServerTarget::FinalConstruct() {
 // Whatever may still call the target as it goes is let go here, while the target can answer.
 void CZelTitleServerTarget::FinalRelease() {
     compositor.StopWorkers();
+    names.StopFreeing();
     // Only regions that keep-alive has held past their clients are left by now. Their owners forget their names while
     // the resource server runs.
     {

@@ -290,6 +290,48 @@ TEST(SerialDepartures, DataQueuedFarAheadLeavesOnTimeWhenItsClientIsKilled) {
     ExpectDataToLeaveOnTime(DataLeaving::kKilled);
 }
 
+// Keep-alive holds a region past its client, with data queued far ahead, and lets it go in a frame when it passes on.
+// The frame only unlinks it: what it held is freed after the lock of the next request or clean-up.
+TEST(SerialDepartures, DataOfARegionThatKeepAliveLetsGoLeavesOnTime) {
+    constexpr LONG kFarAhead = 1'000'000;
+    const int64_t items = TrialCount(600'000);
+    Board board(k1080p50);
+    board.SetProperty(ZelServerTargetProperty_EnableKeepAlive, 1);
+    board.AddCustomDataType(L"Captions", {L"en"});
+    {
+        const Client client(board);
+        Region region = client.AddRegion({0, 0, kSide, kSide}, 1);
+        region.Name(L"Kept");
+        region.Show(Picture::Solid(kSide, kSide, kBlue));
+        const auto data = region.As<IZelTitleRegionCustomData2>();
+        for (LONG item = 0; item < items; ++item) {
+            ASSERT_OK(data->AddCustomDataBSTR(0, 0, kFarAhead + item, Bstr(L"Caption")));
+        }
+        ASSERT_OK(region->KeepPictureAlive(1, 0));
+        board.Render();
+    }
+    ASSERT_OK(board.As<IZelTitleServerTargetConnect>()->ReleaseLostOwners());
+    const auto timeFrames = [&] {
+        std::vector<double> times;
+        for (int frame = 0; frame < 5; ++frame) {
+            const Clock::time_point start = Clock::now();
+            board.Render();
+            times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        return times;
+    };
+    const std::vector<double> held = timeFrames();
+    Report("While keep-alive held it", held);
+    ASSERT_EQ(board.Frame().At(0, 0), kBlue);
+
+    ASSERT_OK(board.As<IZelTitleServerNamedRegions>()->KeepPictureAlive(Bstr(L"Kept"), 0, 0));
+    const std::vector<double> leaving = timeFrames();
+    Report("As keep-alive let it go", leaving);
+    EXPECT_NE(board.Frame().At(0, 0), kBlue);
+    EXPECT_LE(Worst(leaving), Worst(held) + kFrameLimitMs);
+    ASSERT_OK(board.As<IZelTitleServerTargetConnect>()->ReleaseLostOwners());
+}
+
 // Makes and releases regions on a few threads when told how many, and lives on.
 const CChildRole kPatientChurn("patient-churn", [](CChannel& parent, const Arguments& arguments) {
     constexpr int kThreads = 4;
