@@ -294,8 +294,9 @@ TEST(SerialDepartures, DataQueuedFarAheadLeavesOnTimeWhenItsClientIsKilled) {
 // The frame only unlinks it: what it held is freed after the lock of the next request or clean-up.
 TEST(SerialDepartures, DataOfARegionThatKeepAliveLetsGoLeavesOnTime) {
     constexpr LONG kFarAhead = 1'000'000;
-    const int64_t items = TrialCount(600'000);
-    Board board(k1080p50);
+    const int64_t items = TrialCount(150'000);
+    // A small frame, whose own cost hides nothing.
+    Board board;
     board.SetProperty(ZelServerTargetProperty_EnableKeepAlive, 1);
     board.AddCustomDataType(L"Captions", {L"en"});
     {
@@ -328,7 +329,8 @@ TEST(SerialDepartures, DataOfARegionThatKeepAliveLetsGoLeavesOnTime) {
     const std::vector<double> leaving = timeFrames();
     Report("As keep-alive let it go", leaving);
     EXPECT_NE(board.Frame().At(0, 0), kBlue);
-    EXPECT_LE(Worst(leaving), Worst(held) + kFrameLimitMs);
+    // The frames of this small board take microseconds, so a millisecond more is already the freeing.
+    EXPECT_LE(Worst(leaving), Worst(held) + 1.0);
     ASSERT_OK(board.As<IZelTitleServerTargetConnect>()->ReleaseLostOwners());
 }
 
