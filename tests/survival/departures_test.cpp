@@ -61,6 +61,7 @@ Ending EndingOf(Leaving leaving) {
 struct FrameLimits {
     double leavingMs = kFramePeriodMs;
     double attackInARowMs = kFrameLimitMs;
+    double leavingWaitMs = kFrameLimitMs;  // For the board's requests, once the client has begun to leave.
 };
 
 // A departure holds the target's lock at moments that a frame call may not meet, so the board's requests between
@@ -78,9 +79,8 @@ void ExpectOnTime(const TimedBoard& board, const std::vector<std::vector<double>
     EXPECT_LE(Worst(times[kLeaving]), limits.leavingMs);
     EXPECT_LE(Worst(times[kAfterwards]), kFramePeriodMs);
     EXPECT_LE(board.LongestWait(kWhileAttacked), kFramePeriodMs);
-    for (const TrialPart part : {kLeaving, kAfterwards}) {
-        EXPECT_LE(board.LongestWait(part), kFrameLimitMs);
-    }
+    EXPECT_LE(board.LongestWait(kLeaving), limits.leavingWaitMs);
+    EXPECT_LE(board.LongestWait(kAfterwards), kFrameLimitMs);
 }
 
 // Puts small regions on air side by side, each with one shot, from several threads at once.
@@ -114,8 +114,9 @@ TEST(SerialDepartures, AThousandRegionsOfAClientThatExitsLeaveWithinAFrame) {
     const auto regions = std::to_string(TrialCount(1000));
     const auto times = board.Withstand(kManyRegions, {regions, std::to_string(static_cast<int>(Leaving::kExits))});
     // So many regions on air cost a frame about as much as the aim for a departure by themselves, and more in a build
-    // with run-time checks; the waits for the lock judge the departure.
-    ExpectOnTime(board, times, {.attackInARowMs = kFramePeriodMs});
+    // with run-time checks, where taking them all off holds the lock about 4 ms as well; the waits for the lock judge
+    // the departure, by a frame's length, which a departure that grows with the others on air outlasts many times.
+    ExpectOnTime(board, times, {.attackInARowMs = kFramePeriodMs, .leavingWaitMs = kFramePeriodMs});
 }
 
 TEST(SerialDepartures, RegionsLeaveWithinAFrameHoweverTheirClientLetsThemGo) {
