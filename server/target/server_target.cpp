@@ -32,11 +32,12 @@ HRESULT CZelTitleServerTarget::FinalConstruct() {
 void CZelTitleServerTarget::FinalRelease() {
     compositor.StopWorkers();
     names.StopFreeing();
-    // Only regions that keep-alive has held past their clients are left by now. Their owners forget their names while
-    // the resource server runs.
+    // Only regions that keep-alive has held past their clients are left by now. Their owners forget their names, and
+    // what they held is freed, while the resource server runs.
     {
         CNameLeftovers leftovers;
         regions.ForEachFromLast([&](CRegion& region) { names.ReleaseServerResources(region, leftovers); });
+        leftovers.regions.splice(leftovers.regions.end(), regions.TakeLeftovers());
     }
     names.Clear();
     customDataTypes.Clear();

@@ -292,7 +292,7 @@ TEST(SerialDepartures, DataQueuedFarAheadLeavesOnTimeWhenItsClientIsKilled) {
 }
 
 // Keep-alive holds a region past its client, with data queued far ahead, and lets it go in a frame when it passes on.
-// The frame only unlinks it: what it held is freed after the lock of the next request or clean-up.
+// The frame only unlinks it: what it held is freed by a thread of the target's.
 TEST(SerialDepartures, DataOfARegionThatKeepAliveLetsGoLeavesOnTime) {
     constexpr LONG kFarAhead = 1'000'000;
     const int64_t items = TrialCount(150'000);
