@@ -5,13 +5,15 @@
 
 namespace zeltv {
 
-void CLeftoverFreer::Start() noexcept {
+bool CLeftoverFreer::Start() noexcept {
     if (std::exchange(m_bStartTried, true)) {
-        return;
+        return m_Thread.joinable();
     }
     try {
         m_Thread = std::thread(&CLeftoverFreer::Run, this);
+        return true;
     } catch (const std::exception&) {
+        return false;
     }
 }
 

@@ -19,8 +19,8 @@ public:
     CLeftoverFreer& operator=(const CLeftoverFreer&) = delete;
     ~CLeftoverFreer() { Stop(); }
 
-    // Tried once: without the thread, the frames' leftovers wait for the next request or clean-up.
-    void Start() noexcept;
+    // Tried once: without the thread, the frames' leftovers wait for the next request or clean-up. True when it runs.
+    bool Start() noexcept;
     // Frees what is still handed over on the calling thread.
     void Stop();
     // Takes all of both lists, or, without the thread, none.
