@@ -40,7 +40,8 @@ private:
 };
 
 // What the names leave behind under the target's lock, for the caller to destroy once it has released the lock. A frame
-// leaves its share with the names, for the next clean-up. The lists are joined without allocating.
+// hands its share to the names' freer, or, without it, leaves it for the next request. The lists are joined without
+// allocating.
 struct CNameLeftovers {
     // Without the room to keep it, the departure is let go at once.
     void Keep(CNameDeparture departure) noexcept {
